@@ -1,0 +1,384 @@
+// The file layer: the line reader's pieces and line ends, whole-file reads and writes, files
+// replaced only by a clean close, the in-process copy, and the logged failures.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ComFile.h"
+#include "FrameworkTestUtil.h"
+
+using fwtest::ReadAll;
+using fwtest::WriteAll;
+
+namespace {
+
+class ComFileTest : public fwtest::TempDirTest {
+ protected:
+  // Every line ComFileReadLine delivers for the file's bytes with the given max.
+  std::vector<std::string> ReadLines(const std::string& bytes, uint32_t max) {
+    std::string p = Path("lines.txt");
+    WriteAll(p, bytes);
+    void* f = ComFileOpenForReading(p.c_str());
+    EXPECT_NE(f, nullptr);
+    std::vector<std::string> lines;
+    std::vector<char> dst(max + 16, '#');
+    while (ComFileReadLine(f, dst.data(), max)) {
+      lines.push_back(dst.data());
+      EXPECT_EQ(dst[max + 1], '#') << "written beyond max";
+      if (lines.size() > bytes.size() + 2) break;  // a reader that never ends
+    }
+    ComFileClose(f);
+    return lines;
+  }
+
+  int TempFilesLeft() const {
+    int n = 0;
+    for (const std::string& name : fwtest::ListDir(dir_)) n += name.find(".tmp-") != std::string::npos;
+    return n;
+  }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(ComFileTest, ReadLineTable) {
+  const std::string l9(9, 'x'), l8(8, 'y');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    uint32_t max;
+    Lines want;
+  } cases[] = {
+      {"mixed line ends", std::string("a\r\nb\rc\n\nd"), 100, {"a", "b", "c", "", "d"}},
+      {"25-byte line in pieces", std::string(25, 'q'), 10, {std::string(9, 'q'), std::string(9, 'q'), std::string(7, 'q')}},
+      {"last line without line end", "one\ntwo", 100, {"one", "two"}},
+      {"empty lines only", "\n\r\n\r", 100, {"", "", ""}},
+      {"CR LF pair counts once", "\r\n\r\n", 100, {"", ""}},
+      {"NUL ends the text, reading resumes after the line end", std::string("ab\0cd\nef", 8), 100, {"ab", "ef"}},
+      // A line end right after a full piece arrives as an empty line of its own.
+      {"LF right after a full piece", l9 + "\nz", 10, {l9, "", "z"}},
+      {"CR LF right after a full piece", l9 + "\r\nz", 10, {l9, "", "z"}},
+      // A CR that is the last byte of a piece still pairs with the LF after it.
+      {"CR LF split by the piece limit", l8 + "\r\nz", 10, {l8, "z"}},
+      {"CR as the last byte of the file", "end\r", 100, {"end"}},
+      {"max 2 reads one byte at a time", "ab\ncd", 2, {"a", "b", "", "c", "d"}},
+      {"empty file", "", 100, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadLines(c.bytes, c.max), c.want) << c.what;
+}
+
+TEST_F(ComFileTest, ReadLineMaxLimits) {
+  std::string p = Path("long.txt");
+  WriteAll(p, std::string(12000, 'L') + "\nnext\n");
+  void* f = ComFileOpenForReading(p.c_str());
+  ASSERT_NE(f, nullptr);
+  std::vector<char> dst(10016, '#');
+
+  EXPECT_EQ(ComFileReadLine(f, dst.data(), 10001), 0);
+  EXPECT_TRUE(Logged("ComFileReadLineMac", "Line max size too big"));
+  EXPECT_EQ(ComFileReadLine(f, dst.data(), 1), 0);
+  EXPECT_EQ(ComFileReadLine(f, dst.data(), 0), 0);
+  EXPECT_EQ(dst[0], '#') << "max 0 and 1 must write nothing";
+
+  ASSERT_EQ(ComFileReadLine(f, dst.data(), 10000), 1);
+  EXPECT_EQ(std::string(dst.data()), std::string(9999, 'L'));
+  ASSERT_EQ(ComFileReadLine(f, dst.data(), 10000), 1);
+  EXPECT_EQ(std::string(dst.data()), std::string(12000 - 9999, 'L'));
+  ASSERT_EQ(ComFileReadLine(f, dst.data(), 10000), 1);
+  EXPECT_STREQ(dst.data(), "next");
+  EXPECT_EQ(ComFileReadLine(f, dst.data(), 10000), 0);
+  ComFileClose(f);
+}
+
+// Random lines, long lines and every kind of line end, across the stream's own buffer
+// boundaries, against the piece rule written out on the bytes.
+TEST_F(ComFileTest, ReadLineMatchesPieceRuleOnRandomText) {
+  std::mt19937 rng(1234);
+  std::string bytes;
+  while (bytes.size() < 300000) {
+    int len = (rng() % 8 == 0) ? (int)(rng() % 20000) : (int)(rng() % 120);
+    for (int i = 0; i < len; i++) bytes += (char)('a' + rng() % 26);
+    const char* ends[] = {"\n", "\r", "\r\n", "\n\n", "\r\r\n"};
+    bytes += ends[rng() % 5];
+  }
+  auto model = [](const std::string& s, size_t max) {
+    Lines out;
+    size_t p = 0;
+    while (p < s.size()) {
+      std::string line;
+      while (line.size() < max - 1 && p < s.size()) {
+        char c = s[p++];
+        if (c == '\n') break;
+        if (c == '\r') {
+          if (p < s.size() && s[p] == '\n') p++;
+          break;
+        }
+        line += c;
+      }
+      out.push_back(line);
+    }
+    return out;
+  };
+  for (uint32_t max : {2u, 3u, 512u, 1024u, 4097u, 9999u, 10000u}) {
+    EXPECT_EQ(ReadLines(bytes, max), model(bytes, max)) << "max " << max;
+  }
+}
+
+TEST_F(ComFileTest, ReadLineKeepsStreamPositionForOtherCalls) {
+  std::string p = Path("pos.txt");
+  WriteAll(p, "first\r\nsecond\nthird");
+  void* f = ComFileOpenForReading(p.c_str());
+  ASSERT_NE(f, nullptr);
+  char line[64];
+  ASSERT_EQ(ComFileReadLine(f, line, sizeof(line)), 1);
+  EXPECT_EQ(ComFileGetSize(f), 19);
+  char raw[6] = {0};
+  ASSERT_EQ(ComFileRead(f, raw, 6), 1);
+  EXPECT_EQ(std::string(raw, 6), "second");
+  ASSERT_EQ(ComFileRewind(f), 1);
+  ASSERT_EQ(ComFileReadLine(f, line, sizeof(line)), 1);
+  EXPECT_STREQ(line, "first");
+  ComFileClose(f);
+}
+
+TEST_F(ComFileTest, ReadErrorIsLoggedNotTakenForEndOfFile) {
+  // Reading a folder's stream fails with an error, not with end of file.
+  void* f = fopen(dir_.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  char line[64];
+  EXPECT_EQ(ComFileReadLine(f, line, sizeof(line)), 0);
+  EXPECT_TRUE(Logged("ComFileReadLineMac", "Could not read from file"));
+  ComFileClose(f);
+}
+
+TEST_F(ComFileTest, ReadAndWriteCounts) {
+  std::string p = Path("rw.bin");
+  void* w = ComFileCreateForWriting(p.c_str());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(ComFileWrite(w, "abc", 0), 0);
+  EXPECT_TRUE(Logged("ComFileWrite", "Could not write to file"));
+  EXPECT_EQ(ComFilePrintf(w, "%s", ""), 0);
+  EXPECT_TRUE(Logged("ComFilePrintf", "Could not write to file"));
+  EXPECT_EQ(ComFileWrite(w, "abc", 3), 1);
+  EXPECT_EQ(ComFilePrintf(w, "%d-%s", 42, "x"), 1);
+  ASSERT_EQ(ComFileClose(w), 1) << "a refused empty write must not spoil the file";
+  EXPECT_EQ(ReadAll(p), "abc42-x");
+
+  void* r = ComFileOpenForReading(p.c_str());
+  ASSERT_NE(r, nullptr);
+  char buf[16];
+  EXPECT_EQ(ComFileRead(r, buf, 0), 0);
+  EXPECT_TRUE(Logged("ComFileRead", "Could not read from file"));
+  EXPECT_EQ(ComFileRead(r, buf, 10), 0);
+  EXPECT_TRUE(Logged("ComFileRead", "Problem reading from file [ read 7 not 10 ]"));
+  EXPECT_EQ(ComFileRead(r, buf, 1), 0);
+  EXPECT_TRUE(Logged("ComFileRead", "Could not read from file"));
+  ComFileClose(r);
+}
+
+TEST_F(ComFileTest, PrintfLongerThanItsBufferIsWrittenWhole) {
+  std::string p = Path("long.txt");
+  std::string text(12000, 'p');
+  void* w = ComFileOpenForWriting(p.c_str());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(ComFilePrintf(w, "<%s>", text.c_str()), 1);
+  ASSERT_EQ(ComFileClose(w), 1);
+  EXPECT_EQ(ReadAll(p), "<" + text + ">");
+}
+
+TEST_F(ComFileTest, WritingReplacesTheFileOnlyAtACleanClose) {
+  std::string p = Path("settings.cfg");
+  WriteAll(p, "old contents");
+  chmod(p.c_str(), 0640);
+  void* w = ComFileOpenForWriting(p.c_str());
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(ComFileWrite(w, "new", 3), 1);
+  EXPECT_EQ(ReadAll(p), "old contents") << "the old file stays until the close";
+  ASSERT_EQ(ComFileClose(w), 1);
+  EXPECT_EQ(ReadAll(p), "new");
+  struct stat st;
+  ASSERT_EQ(stat(p.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u) << "the replaced file's permissions are kept";
+  EXPECT_EQ(TempFilesLeft(), 0) << "no temporary file left beside it";
+
+  ASSERT_EQ(ComFileOpenWriteAndClose(p.c_str(), "whole", 5), 1);
+  EXPECT_EQ(ReadAll(p), "whole");
+  EXPECT_EQ(TempFilesLeft(), 0);
+}
+
+// A write that fails (here: the file size limit) reports failure and keeps the old file.
+TEST_F(ComFileTest, FailedWriteReportsFailureAndKeepsOldFile) {
+  std::string p = Path("book.txt");
+  WriteAll(p, "old contents");
+  std::string src = Path("big source.txt");
+  WriteAll(src, std::string(1000, 's'));
+  int status = fwtest::RunInChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim = {64, 64};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    std::string big(1000, 'n');
+    void* w = ComFileOpenForWriting(p.c_str());
+    if (!w) return 10;
+    ComFilePrintf(w, "%s", big.c_str());
+    if (ComFileClose(w) != 0) return 11;
+    if (ComFileOpenWriteAndClose(p.c_str(), big.data(), (uint32_t)big.size()) != 0) return 12;
+    if (ComFileCopyFile(src.c_str(), p.c_str(), 0) != 0) return 13;
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadAll(p), "old contents");
+  EXPECT_EQ(TempFilesLeft(), 0) << "the failed temporary files are removed";
+}
+
+TEST_F(ComFileTest, WholeFileReads) {
+  std::string p = Path("record.dat");
+  WriteAll(p, "0123456789");
+  char buf[16] = "untouched";
+
+  EXPECT_EQ(ComFileOpenReadAndCloseIfExists(Path("missing.dat").c_str(), buf, 10), 1);
+  EXPECT_STREQ(buf, "untouched");
+  EXPECT_EQ(ComFileOpenReadAndCloseIfExists(p.c_str(), buf, 9), 0);
+  EXPECT_TRUE(Logged("ComFileOpenReadAndCloseIfExists", "Invalid file size in <" + p + ">"));
+  EXPECT_STREQ(buf, "untouched");
+
+  EXPECT_EQ(ComFileOpenReadAndClose(Path("missing.dat").c_str(), buf, 10), 0);
+  EXPECT_TRUE(Logged("ComFileOpenReadAndClose", "Could not open file <" + Path("missing.dat") + ">"));
+  EXPECT_EQ(ComFileOpenReadAndClose(p.c_str(), buf, 11), 0);
+  EXPECT_TRUE(Logged("ComFileOpenReadAndClose", "Invalid file size in <" + p + ">"));
+  EXPECT_STREQ(buf, "untouched");
+  ASSERT_EQ(ComFileOpenReadAndClose(p.c_str(), buf, 10), 1);
+  EXPECT_EQ(std::string(buf, 10), "0123456789");
+
+  EXPECT_EQ(ComFileGetSizeFilename(p.c_str()), 10);
+  EXPECT_EQ(ComFileGetSizeFilename(Path("missing.dat").c_str()), 0);
+}
+
+TEST_F(ComFileTest, CopyNeverRunsAShellOverNamesWithShellCharacters) {
+  const char* names[] = {"plain.txt", "with blanks in it.txt", "quote\"d.txt", "it's.txt",
+                         "$(touch pwned1).txt", "`touch pwned2`.txt", "semi;colon&amp|pipe.txt",
+                         "-leading-dash.txt"};
+  std::string src_bytes;
+  for (int i = 0; i < 200000; i++) src_bytes += (char)(i * 7 + i / 251);
+  for (const char* name : names) {
+    std::string from = Path(std::string("src ") + name), to = Path(std::string("dst ") + name);
+    WriteAll(from, src_bytes);
+    EXPECT_EQ(ComFileCopyFile(from.c_str(), to.c_str(), 1), 1) << name;
+    EXPECT_EQ(ReadAll(to), src_bytes) << name;
+  }
+  EXPECT_FALSE(fwtest::PathExists("pwned1") || fwtest::PathExists(Path("pwned1")));
+  EXPECT_FALSE(fwtest::PathExists("pwned2") || fwtest::PathExists(Path("pwned2")));
+}
+
+TEST_F(ComFileTest, CopyResults) {
+  std::string a = Path("a.txt"), b = Path("b.txt");
+  WriteAll(a, "AAA");
+  WriteAll(b, "BBB");
+  EXPECT_EQ(ComFileCopyFile(a.c_str(), b.c_str(), 1), 0);
+  EXPECT_TRUE(Logged("ComFileCopyFile", "File <" + b + "> exists"));
+  EXPECT_EQ(ReadAll(b), "BBB");
+  EXPECT_EQ(ComFileCopyFile(a.c_str(), b.c_str(), 0), 1);
+  EXPECT_EQ(ReadAll(b), "AAA");
+
+  EXPECT_EQ(ComFileCopyFile(Path("none.txt").c_str(), b.c_str(), 0), 0);
+  EXPECT_TRUE(Logged("ComFileCopyFile", "File <" + Path("none.txt") + "> does not exist"));
+  EXPECT_EQ(ComFileCopyFile("", b.c_str(), 0), 0);
+  EXPECT_EQ(ComFileCopyFile(a.c_str(), nullptr, 0), 0);
+  EXPECT_TRUE(Logged("ComFileCopyFile", "Invalid parameters"));
+
+  // A destination that cannot be written is a reported failure, not a success.
+  std::string bad = Path("no such folder/c.txt");
+  EXPECT_EQ(ComFileCopyFile(a.c_str(), bad.c_str(), 0), 0);
+  EXPECT_FALSE(fwtest::PathExists(bad));
+}
+
+TEST_F(ComFileTest, FilesAndFolders) {
+  std::string d = Path("sub");
+  EXPECT_EQ(ComFileDirectoryExists(d.c_str()), 0);
+  EXPECT_EQ(ComFileCreateDirectory(d.c_str()), 1);
+  EXPECT_EQ(ComFileDirectoryExists(d.c_str()), 1);
+  EXPECT_EQ(ComFileCreateDirectory(d.c_str()), 0);
+  EXPECT_TRUE(Logged("ComFileCreateDirectory", "mkdir failed"));
+
+  std::string f = d + "/f.txt";
+  EXPECT_EQ(ComFileExists(f.c_str()), 0);
+  void* a = ComFileOpenForAppending(f.c_str());
+  ASSERT_NE(a, nullptr);
+  ComFilePrintf(a, "one");
+  ComFileClose(a);
+  a = ComFileOpenForAppending(f.c_str());
+  ComFilePrintf(a, "two");
+  ComFileClose(a);
+  EXPECT_EQ(ReadAll(f), "onetwo");
+  EXPECT_EQ(ComFileExists(f.c_str()), 1);
+  ComFileDeleteDirectory(d.c_str());  // not empty: stays
+  EXPECT_EQ(ComFileDirectoryExists(d.c_str()), 1);
+  ComFileDelete(f.c_str());
+  EXPECT_EQ(ComFileExists(f.c_str()), 0);
+  ComFileDeleteDirectory(d.c_str());
+  EXPECT_EQ(ComFileDirectoryExists(d.c_str()), 0);
+
+  EXPECT_EQ(ComFileOpenForReading(f.c_str()), nullptr);
+  EXPECT_TRUE(Logged("ComFileOpenForReading", "Could not open file <" + f + ">"));
+  EXPECT_EQ(ComFileOpenForReadingIfExists(f.c_str()), nullptr);
+  EXPECT_EQ(ComFileCreateForWriting((d + "/x").c_str()), nullptr);
+  EXPECT_TRUE(Logged("ComFileCreateForWriting", "Could not create file <" + d + "/x>"));
+  EXPECT_EQ(ComFileClose(nullptr), 1);
+}
+
+TEST_F(ComFileTest, EmptyPathsAreRefusedWithTheirMessages) {
+  char buf[4];
+  EXPECT_EQ(ComFileOpenForReading(""), nullptr);
+  EXPECT_EQ(ComFileOpenForReadingIfExists(""), nullptr);
+  EXPECT_EQ(ComFileCreateForWriting(""), nullptr);
+  EXPECT_EQ(ComFileOpenForWriting(nullptr), nullptr);
+  EXPECT_EQ(ComFileOpenForAppending(""), nullptr);
+  EXPECT_EQ(ComFileOpenReadAndClose("", buf, 4), 0);
+  EXPECT_EQ(ComFileOpenReadAndCloseIfExists("", buf, 4), 1);
+  EXPECT_EQ(ComFileOpenWriteAndClose("", buf, 4), 0);
+  EXPECT_EQ(ComFileGetSizeFilename(""), 0);
+  ComFileDelete("");
+  EXPECT_EQ(ComFileExists(""), 0);
+  EXPECT_EQ(ComFileCreateDirectory(""), 0);
+  ComFileDeleteDirectory("");
+  EXPECT_EQ(ComFileDirectoryExists(""), 0);
+  ComFileOutputLastError("Caller");
+  ComFileOutputLastError(nullptr);
+
+  const std::string want = ErrorLine("ComFileOpenForReading", "No filename specified") +
+                           ErrorLine("ComFileCreateForWriting", "No filename specified") +
+                           ErrorLine("ComFileOpenForWriting", "No filename specified") +
+                           ErrorLine("ComFileOpenForAppending", "No filename specified") +
+                           ErrorLine("ComFileOpenReadAndClose", "No filename specified") +
+                           ErrorLine("ComFileOpenWriteAndClose", "No filename specified") +
+                           ErrorLine("ComFileGetSizeFilename", "No filename specified") +
+                           ErrorLine("ComFileDelete", "No filename specified") +
+                           ErrorLine("ComFileExists", "No filename specified") +
+                           ErrorLine("ComFileCreateDirectory", "No filename specified") +
+                           ErrorLine("ComFileDeleteDirectory", "No name specified") +
+                           ErrorLine("ComFileDirectoryExists", "No filename specified") +
+                           ErrorLine("ComFileOutputLastError", "Not supported on Mac (called by Caller)") +
+                           ErrorLine("ComFileOutputLastError", "Not supported on Mac");
+  EXPECT_EQ(Log(), want);
+}
+
+TEST_F(ComFileTest, SizeKeepsPositionAndSeeksWork) {
+  std::string p = Path("s.bin");
+  WriteAll(p, "0123456789");
+  void* f = ComFileOpenForReading(p.c_str());
+  ASSERT_NE(f, nullptr);
+  char c;
+  ASSERT_EQ(ComFileRead(f, &c, 1), 1);
+  EXPECT_EQ(ComFileGetSize(f), 10);
+  ASSERT_EQ(ComFileRead(f, &c, 1), 1);
+  EXPECT_EQ(c, '1');
+  ASSERT_EQ(ComFileMoveToEnd(f), 1);
+  EXPECT_EQ(ComFileRead(f, &c, 1), 0);
+  ComFileClose(f);
+  EXPECT_EQ(ComFileRewind(nullptr), 0);
+  EXPECT_TRUE(Logged("ComFileRewind", "Error rewinding file"));
+}
+
+}  // namespace
