@@ -101,7 +101,6 @@ std::unordered_map<std::string, int>& HeldTemporaries() {
   return table;
 }
 
-bool IsHeld(const char* path) { return HeldTemporaries().count(path) != 0; }
 
 // Counts one operation down to an injected fault: true (errno EIO) for the one that must fail.
 bool FaultFires(int* countdown) {
@@ -239,9 +238,13 @@ FILE* OpenTemp(const char* path, mode_t mode, std::string* temp_out) {
   return f;
 }
 
+// The test seam of ComFileInjectFolderSyncHook: called before each folder sync after a rename.
+void (*cf_folder_sync_hook)(const char* path) = nullptr;
+
 // Makes a rename into path's folder last through a power failure: the folder itself is synced.
 // A file system that cannot sync a folder (EINVAL) has nothing more to give. 1 on success.
 bool SyncFolderOf(const char* path, const char* func) {
+  if (cf_folder_sync_hook) cf_folder_sync_hook(path);
   int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0 && (fsync(fd) == 0 || errno == EINVAL)) {
     close(fd);
@@ -310,10 +313,26 @@ char FinishTemp(FILE* f, const std::string& temp, const char* path, bool ok, con
   return result;
 }
 
+// A held temporary written anew from its start, through a duplicate of the descriptor that holds
+// it: never reopened by name, where something else (a FIFO) may stand by now. Closing the stream
+// keeps the lock, which belongs to the held descriptor. Null on failure, errno set.
+FILE* OpenHeldForWriting(int held) {
+  const int fd = fcntl(held, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  FILE* f = ftruncate(fd, 0) == 0 && lseek(fd, 0, SEEK_SET) == 0 ? fdopen(fd, "wb") : nullptr;
+  if (!f) {
+    const int err = errno;
+    close(fd);
+    errno = err;
+  }
+  return f;
+}
+
 FILE* OpenForReplacing(const char* path) {
-  if (IsHeld(path)) {
+  auto held = HeldTemporaries().find(path);
+  if (held != HeldTemporaries().end()) {
     // Already a temporary of its own: written in place, keeping its lock.
-    FILE* f = fopen(path, "wb");
+    FILE* f = OpenHeldForWriting(held->second);
     if (f) PendingWrites()[f] = PendingWrite{path, path, false, true, 0};
     return f;
   }
@@ -795,6 +814,19 @@ char ComFileCreateTemporary(const char* path, char* name, uint32_t size) {
   return 1;
 }
 
+char ComFileGetTemporaryIdentity(const char* name, uint64_t* device, uint64_t* inode, int64_t* size) {
+  auto it = Empty(name) ? HeldTemporaries().end() : HeldTemporaries().find(name);
+  struct stat st;
+  if (it == HeldTemporaries().end() || fstat(it->second, &st) != 0) {
+    DebugError("ComFileGetTemporaryIdentity", "No held temporary <%s>", name ? name : "");
+    return 0;
+  }
+  if (device) *device = (uint64_t)st.st_dev;
+  if (inode) *inode = (uint64_t)st.st_ino;
+  if (size) *size = (int64_t)st.st_size;
+  return 1;
+}
+
 char ComFileReleaseTemporary(const char* name, const char* to) {
   if (Empty(name)) return 0;
   auto& table = HeldTemporaries();
@@ -1106,3 +1138,5 @@ void ComFileInjectReadFault(int n) {
   cf_read_fault_countdown = n > 0 ? n : 0;
   cf_fault_fired = false;
 }
+
+void ComFileInjectFolderSyncHook(void (*during)(const char* path)) { cf_folder_sync_hook = during; }

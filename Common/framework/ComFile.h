@@ -71,6 +71,9 @@ char ComFileExists(const char* path);
 // ComFileReleaseTemporary; opened for writing it is written in place, since it is a temporary
 // already. 1 on success.
 char ComFileCreateTemporary(const char* path, char* name, uint32_t size);
+// Which file a held temporary is (its device and inode) and its size, from the descriptor that
+// holds it: the very file written, whatever has become of its name since. 1 on success.
+char ComFileGetTemporaryIdentity(const char* name, uint64_t* device, uint64_t* inode, int64_t* size);
 // Ends a held temporary: synced to the disk and renamed to `to`, the folder synced after (1 on
 // success; a failure is logged and the temporary deleted), or deleted when to is null.
 char ComFileReleaseTemporary(const char* name, const char* to);
@@ -97,6 +100,9 @@ char ComFileFaultFired();  // 1 once an injected fault (of writes or of reads) h
 // The same for reads: the n-th of the next reads (ComFileRead and the whole-file reads) fails as a
 // failing disk makes it fail (EIO). 0 turns it off.
 void ComFileInjectReadFault(int n);
+// The folder sync after a file took its name first calls during(path), path being the new name:
+// there a test does what another process may do while a slow disk syncs. Null turns it off.
+void ComFileInjectFolderSyncHook(void (*during)(const char* path));
 
 // Platform hooks.
 void ComFileReverseWordBitsForPlatform(void* buf, uint32_t len);  // data is used as stored

@@ -5,8 +5,8 @@
 // the next time.
 //
 // Which book a cache was made from is kept in a small text record beside it, "<cache>.src": the
-// book's path, size and modification time, and the cache file's own identity (device, inode and
-// size) when the record was written. Books of one file name share one cache name (in two folders,
+// book's path, size and modification time, and the identity (device, inode and size) of the very
+// file the conversion wrote, taken from its own descriptor. Books of one file name share one cache name (in two folders,
 // or a ".txt" beside a ".html"), and a book can be replaced by a copy that keeps an older date: so
 // the cache is used only when all of these still match, whatever the dates say.
 #include "BookCache.h"
@@ -76,6 +76,10 @@ bool SameBook(const CacheSource& a, const CacheSource& b) {
   return a.book_size == b.book_size && a.book_sec == b.book_sec && a.book_nsec == b.book_nsec;
 }
 
+bool SameCache(const CacheSource& a, const CacheSource& b) {
+  return a.cache_dev == b.cache_dev && a.cache_ino == b.cache_ino && a.cache_size == b.cache_size;
+}
+
 // True when the record beside cache says it was made from book as the book is now, and the cache
 // is still the file it was then (not cut, not replaced by another reader's conversion). A missing,
 // foreign, cut or hostile record only means the book is converted again.
@@ -94,21 +98,34 @@ bool CacheIsOfThisBook(const char* book, const char* cache) {
        sscanf(line, "%lld %lld %lld %llu %llu %lld%c", &was.book_size, &was.book_sec, &was.book_nsec, &was.cache_dev,
               &was.cache_ino, &was.cache_size, &end) == 6;
   ComFileClose(f);
-  return ok && SameBook(was, now) && was.cache_dev == now.cache_dev && was.cache_ino == now.cache_ino &&
-         was.cache_size == now.cache_size;
+  return ok && SameBook(was, now) && SameCache(was, now);
 }
 
-// Writes the record of the cache just made from book (before: the book as the conversion found
-// it). A book that changed while it was converted gets no record, so it is converted again at the
-// next load. 1 when the record was written.
-char WriteCacheRecord(const char* book, const char* cache, const CacheSource& before) {
+// The file a conversion wrote, from the descriptor its temporary is held by (before the rename).
+bool TemporarySource(const char* temp, CacheSource* made) {
+  uint64_t dev, ino;
+  int64_t size;
+  if (!ComFileGetTemporaryIdentity(temp, &dev, &ino, &size)) return false;
+  made->cache_dev = (unsigned long long)dev;
+  made->cache_ino = (unsigned long long)ino;
+  made->cache_size = (long long)size;
+  return true;
+}
+
+// Writes the record of the cache just made from book: before is the book as the conversion found
+// it, made the file it wrote. A book that changed while it was converted gets no record, so it is
+// converted again at the next load; so does a cache whose name another reader's conversion of a
+// book of the same name took since the rename. The record names the written file itself, never
+// what stands at the name, so it cannot vouch for a file that takes the name later. 1 when the
+// record was written.
+char WriteCacheRecord(const char* book, const char* cache, const CacheSource& before, const CacheSource& made) {
   CacheSource now;
-  if (!StatSource(book, cache, &now) || !SameBook(before, now)) return 0;
+  if (!StatSource(book, cache, &now) || !SameBook(before, now) || !SameCache(made, now)) return 0;
   void* f = ComFileOpenForWriting(RecordName(cache).c_str());
   if (!f) return 0;
   char ok = ComFilePrintf(f, "%s\n", kRecordMark) && ComFileWrite(f, book, (uint32_t)strlen(book)) &&
-            ComFilePrintf(f, "\n%lld %lld %lld %llu %llu %lld\n", now.book_size, now.book_sec, now.book_nsec,
-                          now.cache_dev, now.cache_ino, now.cache_size);
+            ComFilePrintf(f, "\n%lld %lld %lld %llu %llu %lld\n", before.book_size, before.book_sec,
+                          before.book_nsec, made.cache_dev, made.cache_ino, made.cache_size);
   if (!ComFileClose(f)) ok = 0;
   return ok;
 }
@@ -284,9 +301,11 @@ char CreateTextFileIfNeeded() {
   // no record (converted again), never a record that vouches for another book's text.
   const std::string record = RecordName(cache_name);
   ComFileDelete(record.c_str());
+  CacheSource made = before;
+  const bool identified = TemporarySource(temp_name, &made);
   if (!ComFileReleaseTemporary(temp_name, cache_name)) return 0;
   bc_made_text_file = 1;
-  if (!WriteCacheRecord(pdf_filename, cache_name, before))
+  if (!identified || !WriteCacheRecord(pdf_filename, cache_name, before, made))
     DebugError("CreateTextFileIfNeeded", "The text file <%s> will be made again at the next load", cache_name);
   return 1;
 }

@@ -395,6 +395,39 @@ TEST_F(ComFileTest, ReleasedTemporaryTakesItsNameOnlyWhenSynced) {
   }
 }
 
+// A held temporary is written, and known, through the descriptor that holds it, never through its
+// name: with a FIFO put at the name, the open for writing neither waits nor writes elsewhere, and
+// its identity is the held file's.
+TEST_F(ComFileTest, AHeldTemporaryIsWrittenAndKnownThroughItsOwnDescriptor) {
+  const std::string to = Path("Book.txt");
+  char name[1024];
+  ASSERT_EQ(ComFileCreateTemporary(to.c_str(), name, sizeof(name)), 1);
+  const std::string held = Path("held-file");
+  ASSERT_EQ(0, rename(name, held.c_str()));
+  ASSERT_EQ(0, mkfifo(name, 0644));
+  const int status = fwtest::RunChecksInChild(
+      [&] {
+        void* f = ComFileCreateForWriting(name);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(ComFileWrite(f, "the text", 8), 1);
+        EXPECT_EQ(ComFileClose(f), 1);
+        EXPECT_EQ(ReadAll(held), "the text");
+        uint64_t dev = 0, ino = 0;
+        int64_t size = 0;
+        EXPECT_EQ(ComFileGetTemporaryIdentity(name, &dev, &ino, &size), 1);
+        struct stat st;
+        ASSERT_EQ(0, stat(held.c_str(), &st));
+        EXPECT_EQ(dev, (uint64_t)st.st_dev);
+        EXPECT_EQ(ino, (uint64_t)st.st_ino);
+        EXPECT_EQ(size, 8);
+      },
+      5);
+  EXPECT_EQ(status, 0) << "-1: the child waited past its time limit";
+  EXPECT_EQ(ComFileGetTemporaryIdentity(to.c_str(), nullptr, nullptr, nullptr), 0) << "not a held temporary";
+  ComFileReleaseTemporary(name, nullptr);
+  unlink(held.c_str());
+}
+
 TEST_F(ComFileTest, WholeFileReads) {
   std::string p = Path("record.dat");
   WriteAll(p, "0123456789");

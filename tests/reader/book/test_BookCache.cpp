@@ -21,6 +21,7 @@
 #include "BookCache.h"
 #include "Config.h"
 #include "ComDebug.h"
+#include "ComFile.h"
 #include "MainLoad.h"
 #include "book_test_fixture.h"
 
@@ -456,6 +457,33 @@ TEST_F(BookCacheTest, ABookChangedDuringItsConversionIsConvertedAgain) {
   EXPECT_EQ(Oracle(pdf), Read(text_filename));
   EXPECT_EQ(1, CreateTextFileIfNeeded());
   EXPECT_EQ(0, CreateTextFileMadeByLastLoad());
+}
+
+// Two readers on one home convert two books of one file name at once (a/Story.html and
+// b/Story.html share the cache name Story.txt). The other reader's conversion takes the name while
+// this one's folder sync is slow, after its rename and before its record: the record must not
+// vouch for the other book's text, so the next load of this book converts it again.
+std::string race_cache, race_other;
+TEST_F(BookCacheTest, ACacheTakenByAnotherConversionBeforeItsRecordIsNeverTrusted) {
+  mkdir((dir_ + "/a").c_str(), 0755);
+  UseBook("a/Story.html", "Story");
+  WriteBytes(pdf_filename, "<html><body><p>Book a.</p></body></html>\n");
+  race_cache = text_filename;
+  race_other = dir_ + "/other-reader.txt";
+  ComFileInjectFolderSyncHook([](const char* path) {
+    if (race_cache != path) return;
+    ComFileInjectFolderSyncHook(nullptr);
+    WriteBytes(race_other, "Book b, converted by the other reader.\n");
+    ASSERT_EQ(0, rename(race_other.c_str(), race_cache.c_str()));
+  });
+  EXPECT_EQ(1, CreateTextFileIfNeeded());
+  ComFileInjectFolderSyncHook(nullptr);
+  ASSERT_EQ(std::string("Book b, converted by the other reader.\n"), Read(text_filename)) << "the race took place";
+
+  main_fake_calls = MainFakeCalls();
+  EXPECT_EQ(1, CreateTextFileIfNeeded());
+  EXPECT_EQ(1, CreateTextFileMadeByLastLoad()) << "converted again";
+  EXPECT_NE(std::string::npos, Read(text_filename).find("Book a.")) << Read(text_filename);
 }
 
 TEST_F(BookCacheTest, Utf8TextBookIsConvertedAndLatin1OneIsUsedInPlace) {
