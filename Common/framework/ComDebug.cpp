@@ -1,6 +1,9 @@
 // The program's log. Every message is appended to the log file at once (open, append, close), so
 // the file is complete at any moment; only when the file cannot be opened do messages wait in
-// the pending list, up to its 200 records.
+// the pending list, up to its 200 records. The log is opened as every file of the program is: only
+// a regular file, and never waited for. At a place that holds something else (a FIFO, whose open
+// would wait for a reader past a first signal, a folder, a socket, a device) the messages go to the
+// standard error stream instead, after one line that says why.
 #include "ComDebug.h"
 
 #include <sys/stat.h>
@@ -11,6 +14,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "ComFile.h"
 #include "ComMacMessageBox.h"
 #include "ComMacWin.h"
 
@@ -34,6 +38,8 @@ char cdebug_first_time_file_open = 1;
 char cdebug_writing_messages = 0;
 char cdebug_exiting = 0;
 char cdebug_asserted = 0;
+// 1 once the standard error stream was told why the log is not written to its file.
+char cdebug_told_not_a_file = 0;
 
 void SetDefaultLogName() { snprintf(cd_log_filename, sizeof(cd_log_filename), "%s", kDefaultLogName); }
 
@@ -253,8 +259,8 @@ void DebugStopMessage(const char* title, const char* text) {
 
 namespace {
 
-// Deletes the log file of an earlier run. A sink that is no file (a device such as /dev/null, a
-// pipe read by a test) is written to as it is and never deleted.
+// Deletes the log file of an earlier run. What stands there without being a file (a device such as
+// /dev/null, a FIFO) is never deleted.
 void RemoveOldLog(const char* path) {
   struct stat st;
   if (lstat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return;
@@ -274,6 +280,7 @@ char DebugSetLogFilename(const char* path, char delete_existing) {
     return 0;
   }
   snprintf(cd_log_filename, sizeof(cd_log_filename), "%s", path);
+  cdebug_told_not_a_file = 0;
   if (delete_existing) RemoveOldLog(cd_log_filename);
   return 1;
 }
@@ -301,30 +308,58 @@ void DebugSetMessageText(int i, const char* fmt, ...) {
   debug_messages[i].level = D_PLAIN_TEXT;
 }
 
+namespace {
+
+// What stands at path when it is there and no regular file, as the reason names it; null for a
+// regular file or nothing at all.
+const char* NotAFileKind(const char* path) {
+  struct stat st;
+  if (stat(path, &st) != 0 || S_ISREG(st.st_mode)) return nullptr;
+  if (S_ISFIFO(st.st_mode)) return "a FIFO";
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  return "something else";
+}
+
+// The pending messages, each ended by end.
+void WritePending(FILE* f, const char* end) {
+  int n = cdebug_num_messages;
+  if (n > DEBUG_MAX_MESSAGES) n = DEBUG_MAX_MESSAGES;
+  for (int i = 0; i < n; i++) {
+    fputs(debug_messages[i].text, f);
+    fputs(end, f);
+  }
+  cdebug_num_messages = 0;
+}
+
+}  // namespace
+
 void DebugWriteFormattedMessagesToFile(void) {
   cdebug_writing_messages = 1;
   if (cdebug_num_messages <= 0) {
     cdebug_writing_messages = 0;
     return;
   }
-  FILE* f;
-  if (cdebug_first_time_file_open) {
-    // The first message of a run replaces the file of the previous run.
-    RemoveOldLog(cd_log_filename);
-    f = fopen(cd_log_filename, "wb");
-  } else {
-    f = fopen(cd_log_filename, "ab");
+  // The first message of a run replaces the file of the previous run.
+  if (cdebug_first_time_file_open) RemoveOldLog(cd_log_filename);
+  // The file layer's own refusal of a non-file is not logged: the log is being written.
+  FILE* f = static_cast<FILE*>(ComFileOpenForAppending(cd_log_filename));
+  if (f && cdebug_first_time_file_open && ftruncate(fileno(f), 0) != 0) {
+    ComFileClose(f);
+    f = nullptr;
   }
   if (f) {
     cdebug_first_time_file_open = 0;
-    int n = cdebug_num_messages;
-    if (n > DEBUG_MAX_MESSAGES) n = DEBUG_MAX_MESSAGES;
-    for (int i = 0; i < n; i++) {
-      fputs(debug_messages[i].text, f);
-      fputs("\r\n", f);
-    }
-    fclose(f);
-    cdebug_num_messages = 0;
+    WritePending(f, "\r\n");
+    ComFileClose(f);
+  } else if (const char* kind = NotAFileKind(cd_log_filename)) {
+    if (!cdebug_told_not_a_file)
+      fprintf(stderr, "The log <%s> is %s, not a file: its messages go to the standard error stream\n",
+              cd_log_filename, kind);
+    cdebug_told_not_a_file = 1;
+    WritePending(stderr, "\n");
+    fflush(stderr);
   }
   cdebug_writing_messages = 0;
 }

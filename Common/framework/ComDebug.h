@@ -1,4 +1,5 @@
-// The program's log: printf-style reports at seven levels, each appended to the log file at once.
+// The program's log: printf-style reports at seven levels, each appended to the log file at once
+// (a regular file only: where something else stands at its name, the standard error stream).
 // Three levels also show a message box; two of them ask the program to close.
 #ifndef COM_DEBUG_H
 #define COM_DEBUG_H

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ComDebug.h"
 #include "ComMacMessageBox.h"
@@ -121,28 +122,59 @@ TEST_F(ComDebugTest, FirstWriteOfARunReplacesThePreviousFile) {
   EXPECT_EQ(Log(), " |  new run\r\nsecond line\r\n");
 }
 
-// A log pointed at a sink that is no file (here a pipe, as /dev/null would be) is written to and
-// never deleted, neither when it is named nor by the first write of a run.
-TEST_F(ComDebugTest, SinkThatIsNoFileIsWrittenAndKept) {
-  const std::string fifo = dir_ + "/sink";
-  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  int status = fwtest::RunInChild([&] {
-    setenv("LECTREL_FW_FRESH_LOG", fifo.c_str(), 1);
-    execl("/proc/self/exe", "test_ComDebug", (char*)nullptr);
-    return 99;
-  });
-  EXPECT_EQ(status, 0);
-  char buf[256];
-  ssize_t n = read(reader, buf, sizeof(buf));
-  close(reader);
-  EXPECT_EQ(std::string(buf, n > 0 ? (size_t)n : 0), " |  new run\r\nsecond line\r\n");
-  EXPECT_TRUE(DebugSetLogFilename(fifo.c_str(), 1));
-  DebugSetLogFilename(log_.c_str(), 0);
-  struct stat st;
-  ASSERT_EQ(0, lstat(fifo.c_str(), &st));
-  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+// Whatever stands at the log's place without being a file is never waited for, written or
+// deleted: a FIFO (whose open for writing waits for a reader, past a first signal), a folder, a
+// socket, a device. The run goes on, and its messages go to the standard error stream after one
+// line that says why. A link is deleted at the first message like the log of an earlier run, and
+// the log is written in its place. Each run is a fresh process, as the reader's start is.
+TEST_F(ComDebugTest, ALogThatIsNoFileIsNeverWaitedForAndGoesToStandardError) {
+  struct Case {
+    std::string what, path, kind;  // kind: as the reason names it; empty for a log written
+    std::function<bool(const std::string&)> make;
+    mode_t type;  // what must still stand at path afterwards
+  };
+  std::vector<Case> cases;
+  for (fwtest::NonFile nf : fwtest::kNonFiles) {
+    const bool link = nf == fwtest::NonFile::kDeviceLink;
+    cases.push_back({fwtest::NonFileName(nf), Path("LogFile.txt"),
+                     nf == fwtest::NonFile::kFifo     ? "a FIFO"
+                     : nf == fwtest::NonFile::kFolder ? "a folder"
+                     : nf == fwtest::NonFile::kSocket ? "a socket"
+                                                      : "",
+                     [nf](const std::string& p) { return fwtest::MakeNonFile(nf, p); },
+                     (mode_t)(link                             ? S_IFREG
+                              : nf == fwtest::NonFile::kFifo   ? S_IFIFO
+                              : nf == fwtest::NonFile::kFolder ? S_IFDIR
+                                                               : S_IFSOCK)});
+  }
+  cases.push_back({"/dev/null itself", "/dev/null", "a device", [](const std::string&) { return true; }, S_IFCHR});
+  const std::string err_path = Path("stderr.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.make(c.path));
+    const int status = fwtest::RunInChild(
+        [&] {
+          const int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+          if (fd < 0 || dup2(fd, 2) < 0) return 98;
+          setenv("LECTREL_FW_FRESH_LOG", c.path.c_str(), 1);
+          execl("/proc/self/exe", "test_ComDebug", (char*)nullptr);
+          return 99;
+        },
+        5);
+    EXPECT_EQ(status, 0) << "-1: the child waited past its time limit";
+    struct stat st;
+    ASSERT_EQ(0, lstat(c.path.c_str(), &st));
+    EXPECT_EQ(st.st_mode & S_IFMT, c.type) << "what stood there is kept";
+    if (c.kind.empty()) {
+      EXPECT_EQ(ReadAll(c.path), " |  new run\r\nsecond line\r\n");
+      EXPECT_EQ(ReadAll(err_path), "");
+    } else {
+      EXPECT_EQ(ReadAll(err_path), "The log <" + c.path + "> is " + c.kind +
+                                       ", not a file: its messages go to the standard error stream\n"
+                                       " |  new run\nsecond line\n");
+    }
+    if (c.path != "/dev/null") fwtest::RemoveNonFile(c.path);
+  }
 }
 
 TEST_F(ComDebugTest, UnwritableLogKeepsRecordsThenOverflows) {

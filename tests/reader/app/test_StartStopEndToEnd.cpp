@@ -107,6 +107,27 @@ TEST_F(StartStopEndToEnd, AFifoAsASlotOnAFreshStartIsReplacedByThePreset) {
   EXPECT_GE(r.WaitExit(30), 0);
 }
 
+// A FIFO as the log file: the reader never waits for a reader of it. It comes up, draws the book
+// and ends on the first signal through its own exit, its messages on the standard error stream;
+// the FIFO stays as it was.
+TEST_F(StartStopEndToEnd, AFifoAsTheLogNeitherHoldsTheStartNorOutlivesTheFirstSignal) {
+  if (!getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
+  Prepare(std::string(LECTREL_RESOURCES) + "/Samples/Sample.txt");
+  const std::string log = DataDir(home_) + "/LogFile.txt";
+  unlink(log.c_str());
+  ASSERT_EQ(mkfifo(log.c_str(), 0644), 0);
+  Reader r(home_);
+  r.SetEnv("NO_AT_BRIDGE", "1");
+  ASSERT_TRUE(r.Start()) << "the window comes up";
+  Shot s;
+  EXPECT_TRUE(r.Settle(&s, 30)) << "the book is drawn";
+  r.Signal(SIGTERM);
+  EXPECT_EQ(r.WaitExit(10), 0) << "-2: still running after the first signal; -1: ended by the signal";
+  struct stat st;
+  ASSERT_EQ(lstat(log.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 // Each moment as a person reaches it, then a signal: the reader ends through its own exit, with
 // the status of that path (the start-up's failure before the window exists, 0 once it is up), and
 // never by the signal itself, which would lose the reading position. The limit only catches a
