@@ -1,5 +1,6 @@
 // The file layer: the line reader's pieces and line ends, whole-file reads and writes, files
 // replaced only by a clean close, the in-process copy, and the logged failures.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -637,6 +638,31 @@ TEST_F(ComFileTest, NonFilesAreRefusedAsMissingFilesAndNeverWaitedFor) {
     EXPECT_EQ(status, 0) << "-1: the child waited past its time limit";
     fwtest::RemoveNonFile(p);
   }
+}
+
+// A reader started without a terminal (from a desktop launcher, in a session of its own) would
+// take the first terminal it opened as its own, and a hang-up of that terminal would then end it:
+// a terminal at the place of a book, a settings file or the log must be refused without that.
+TEST_F(ComFileTest, ATerminalAtAFilesPlaceNeverBecomesTheReadersTerminal) {
+  const std::string p = Path("terminal.dat");
+  const int status = fwtest::RunChecksInChild(
+      [&] {
+        ASSERT_GE(setsid(), 0);  // a session leader without a terminal of its own
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        ASSERT_EQ(symlink(ptsname(master), p.c_str()), 0);
+        EXPECT_EQ(ComFileOpenForReadingIfExists(p.c_str()), nullptr);
+        EXPECT_EQ(ComFileOpenForAppending(p.c_str()), nullptr);
+        EXPECT_EQ(ComFileGetSizeFilename(p.c_str()), 0);
+        const int tty = open("/dev/tty", O_RDWR | O_NOCTTY);
+        EXPECT_LT(tty, 0) << "the terminal became the reader's own";
+        if (tty >= 0) close(tty);
+        close(master);
+      },
+      5);
+  EXPECT_EQ(status, 0) << "-1: the child was ended by its terminal's hang-up, or waited past its limit";
 }
 
 TEST_F(ComFileTest, EmptyPathsAreRefusedWithTheirMessages) {
