@@ -46,15 +46,18 @@ std::unordered_map<FILE*, PendingWrite>& PendingWrites() {
 
 bool Empty(const char* path) { return !path || path[0] == 0; }
 
+// Every open of a path that may name something other than a file: it never waits (a FIFO), a
+// terminal never becomes the reader's own (a reader without one would take it, and end when it
+// hung up), and the descriptor is not inherited by programs started from the reader.
+constexpr int kPathOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
 // Every open of a path by this layer that could meet something other than a file goes through
 // here. A FIFO would block the open until a writer came (for good, and past SIGTERM), a device
 // (/dev/zero) gives endless bytes, a folder or a socket no file at all: so the path is opened
 // without waiting and taken only when the descriptor is a regular file. A refused path answers
-// as a missing one does: null, with errno set. A terminal is opened without becoming the reader's
-// own (a reader without one would take it, and end when it hung up). The stream is not inherited
-// by programs started from the reader.
+// as a missing one does: null, with errno set.
 FILE* OpenRegular(const char* path, int flags, const char* mode) {
-  int fd = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  int fd = open(path, flags | kPathOpenFlags, 0666);
   if (fd < 0) return nullptr;
   struct stat st;
   const bool stated = fstat(fd, &st) == 0;
@@ -263,7 +266,7 @@ bool SyncFolderOf(const char* path, const char* func) {
 bool SyncFile(int fd, const char* name) {
   if (FaultNow()) return false;
   if (fd >= 0) return fsync(fd) == 0;
-  const int own = open(name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  const int own = open(name, O_RDONLY | O_NOFOLLOW | kPathOpenFlags);
   if (own < 0) return false;
   const bool ok = fsync(own) == 0;
   const int err = errno;
@@ -884,7 +887,7 @@ int ComFileRemoveLeftoverTemporaries(const char* folder) {
   while (dirent* e = readdir(d)) {
     if (!ComFileIsTemporaryName(e->d_name)) continue;
     std::string path = std::string(folder) + "/" + e->d_name;
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | kPathOpenFlags);
     if (fd < 0) continue;
     struct stat st;
     // A temporary that a running writer holds is locked: it stays. Ours is held until after the
