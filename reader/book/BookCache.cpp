@@ -4,9 +4,9 @@
 // disk or a second reader converting the same book never leaves a cut book that would be trusted
 // the next time.
 //
-// Which book a cache was made from is kept in a small text record beside it, "<cache>.src": the
-// book's path, size and modification time, and the identity (device, inode and size) of the very
-// file the conversion wrote, taken from its own descriptor. Books of one file name share one cache name (in two folders,
+// Which book a cache was made from is kept in a small text record beside it, "<cache>.src": which
+// conversion made it, the book's path, size and modification time, and the identity (device,
+// inode and size) of the very file the conversion wrote, taken from its own descriptor. Books of one file name share one cache name (in two folders,
 // or a ".txt" beside a ".html"), and a book can be replaced by a copy that keeps an older date: so
 // the cache is used only when all of these still match, whatever the dates say.
 #include "BookCache.h"
@@ -50,6 +50,30 @@ bool CacheIsUsable(char* path) {
 
 const char kRecordMark[] = "Lectrel converted text";
 
+// Which conversion made a cache, written after the mark: 2 since UTF-8 book text (text books,
+// HTML, the parts of OPF packages) is decoded as the HTML converter decodes references, in
+// place of Windows Latin-1 whose punctuation the book font has no glyphs for. A mark without
+// a number is conversion 1.
+const int kConversion = 2;
+
+// The conversion a cache of the book must come from: the first still serves PDFs, whose
+// conversion did not change.
+int ConversionNeeded(const char* book) {
+  for (const char* ext : {".txt", ".htm", ".html", ".opf"})
+    if (CacheEndsWithNoCase(book, ext)) return kConversion;
+  return 1;
+}
+
+// The conversion a record's mark line names; 0 when it is no mark.
+int RecordConversion(const char* line) {
+  const size_t n = strlen(kRecordMark);
+  if (strncmp(line, kRecordMark, n) != 0) return 0;
+  if (line[n] == 0) return 1;
+  int conversion;
+  char end;
+  return line[n] == ' ' && sscanf(line + n, "%d%c", &conversion, &end) == 1 && conversion > 0 ? conversion : 0;
+}
+
 std::string RecordName(const char* cache) { return std::string(cache) + ".src"; }
 
 // What the record says of a book and its cache: the book's size and modification time to the
@@ -90,7 +114,7 @@ bool CacheIsOfThisBook(const char* book, const char* cache) {
   if (!f) return false;
   std::vector<char> buf(COM_FILE_LINE_MAX);
   char* line = buf.data();
-  bool ok = ComFileReadLine(f, line, COM_FILE_LINE_MAX) && !strcmp(line, kRecordMark) &&
+  bool ok = ComFileReadLine(f, line, COM_FILE_LINE_MAX) && RecordConversion(line) >= ConversionNeeded(book) &&
             ComFileReadLine(f, line, COM_FILE_LINE_MAX) && !strcmp(line, book);
   CacheSource was;
   char end;
@@ -123,7 +147,7 @@ char WriteCacheRecord(const char* book, const char* cache, const CacheSource& be
   if (!StatSource(book, cache, &now) || !SameBook(before, now) || !SameCache(made, now)) return 0;
   void* f = ComFileOpenForWriting(RecordName(cache).c_str());
   if (!f) return 0;
-  char ok = ComFilePrintf(f, "%s\n", kRecordMark) && ComFileWrite(f, book, (uint32_t)strlen(book)) &&
+  char ok = ComFilePrintf(f, "%s %d\n", kRecordMark, kConversion) && ComFileWrite(f, book, (uint32_t)strlen(book)) &&
             ComFilePrintf(f, "\n%lld %lld %lld %llu %llu %lld\n", before.book_size, before.book_sec,
                           before.book_nsec, made.cache_dev, made.cache_ino, made.cache_size);
   if (!ComFileClose(f)) ok = 0;
@@ -193,9 +217,38 @@ bool TextBookIsUtf8(const char* path) {
   return read && valid && multi;
 }
 
-// Converts the UTF-8 text book pdf_filename into text_filename as Windows Latin-1, the
-// byte-order mark dropped, line ends and form feeds kept; with progress, and cancelled (answering
-// 1 at once) when quit_loading_book is set. 1 on success.
+// UTF-8 book text in[0, n) as the bytes of the converted text file, each character as the HTML
+// converter writes it (a blank for one it has no bytes for), a byte-order mark at the start
+// dropped with drop_bom; ASCII (line ends and form feeds too) unchanged. out holds 2 x n bytes
+// (a two-byte control code may stand for the three-byte ellipsis). Answers the bytes written.
+size_t Utf8ToBookText(const unsigned char* in, size_t n, char* out, bool drop_bom) {
+  size_t i = 0, o = 0;
+  unsigned int cp;
+  if (drop_bom && ComMacTextUtf8Decode(in, n, &cp) == 3 && cp == 0xFEFF) i = 3;
+  while (i < n) {
+    if (in[i] < 0x80) {
+      out[o++] = static_cast<char>(in[i++]);
+      continue;
+    }
+    const int len = ComMacTextUtf8Decode(in + i, n - i, &cp);
+    if (len == 0) {  // a sequence cut by the end of a book that changed since it was checked
+      out[o++] = '?';
+      i++;
+      continue;
+    }
+    unsigned char text[3];
+    int shown = HtmlCodePointToText(cp, text);
+    if (shown == 0) text[0] = ' ', shown = 1;
+    memcpy(out + o, text, static_cast<size_t>(shown));
+    o += static_cast<size_t>(shown);
+    i += static_cast<size_t>(len);
+  }
+  return o;
+}
+
+// Converts the UTF-8 text book pdf_filename into text_filename, the byte-order mark dropped, line
+// ends and form feeds kept; with progress, and cancelled (answering 1 at once) when
+// quit_loading_book is set. 1 on success.
 char CreateTextFileFromUtf8TextFile() {
   ShowConvertingBox();
   void* in = ComFileOpenForReading(pdf_filename);
@@ -203,13 +256,13 @@ char CreateTextFileFromUtf8TextFile() {
   bool ok = out != nullptr;
   if (ok) {
     const double size = static_cast<double>(ComFileGetSize(in));
-    std::vector<char> latin1(kTextBlock + 4);
+    std::vector<char> text(2 * (kTextBlock + 4));
     double done = 0;
-    unsigned options = COM_MAC_TEXT_DROP_BOM;
+    bool first = true;
     const bool read = ReadUtf8Blocks(in, [&](const unsigned char* bytes, size_t n, size_t taken) {
-      const size_t len = ComMacTextUtf8ToLatin1Bytes(reinterpret_cast<const char*>(bytes), n, latin1.data(), options);
-      options = 0;
-      if (len && !ComFileWrite(out, latin1.data(), static_cast<uint32_t>(len))) return ok = false;
+      const size_t len = Utf8ToBookText(bytes, n, text.data(), first);
+      first = false;
+      if (len && !ComFileWrite(out, text.data(), static_cast<uint32_t>(len))) return ok = false;
       done += static_cast<double>(taken);
       MainDisplayProgressMessage(nullptr, size > 0 ? static_cast<float>(done / size) : 1.0f);
       return !quit_loading_book;

@@ -8,6 +8,7 @@
 
 #include "ComDebug.h"
 #include "ComFile.h"
+#include "ComMacText.h"
 #include "Config.h"
 #include "MainLoad.h"
 
@@ -54,7 +55,7 @@ char h_done_title;
 char h_line_continues;
 unsigned char h_prev_byte;
 
-// An UTF-8 sequence being gathered outside <pre>.
+// An UTF-8 sequence being gathered.
 unsigned char h_utf8[4];
 int h_utf8_have;
 int h_utf8_need;
@@ -174,12 +175,16 @@ void HtmlLogUnexpected(unsigned char c) {
   DebugError("ParseChar", "Unexpected char <%d>", static_cast<int>(static_cast<signed char>(c)));
 }
 
-// A byte of 128 or above that is not part of a valid UTF-8 sequence: Latin-1 from 0xA0.
+// A byte of 128 or above that is not part of a valid UTF-8 sequence: inside <pre> kept as it is,
+// elsewhere Latin-1 from 0xA0.
 void HtmlAppendLatin1(void* out, unsigned char c) {
-  if (c >= 0xA0)
+  if (pre_tag_ct > 0) {
+    if (!HtmlTextHidden()) HtmlAppendByte(out, c);
+  } else if (c >= 0xA0) {
     HtmlAppendTextByte(out, c);
-  else
+  } else {
     HtmlLogUnexpected(c);
+  }
 }
 
 // The bytes that stand for code point n (a numeric reference or a decoded UTF-8 sequence).
@@ -193,30 +198,8 @@ int HtmlCodeToBytes(unsigned long n, const char* shown, unsigned char* dst) {
     dst[0] = ' ';
     return 1;
   }
-  if (n <= 255) {
-    dst[0] = static_cast<unsigned char>(n);
-    return 1;
-  }
-  if (n <= 383) {
-    dst[0] = static_cast<unsigned char>(h_latin_ext_a[n - 256]);
-    return 1;
-  }
-  if (n <= 591) {
-    dst[0] = static_cast<unsigned char>(h_latin_ext_b[n - 384]);
-    return 1;
-  }
-  switch (n) {
-    case 8209: case 8211: case 8212: dst[0] = '-'; return 1;
-    case 8216: case 8217: case 8218: dst[0] = '\''; return 1;
-    case 8220: case 8221: case 8222: dst[0] = '"'; return 1;
-    case 8224: dst[0] = '+'; return 1;
-    case 8225: case 8226: dst[0] = '*'; return 1;
-    case 8230: dst[0] = dst[1] = dst[2] = '.'; return 3;
-    case 8249: dst[0] = '<'; return 1;
-    case 8250: dst[0] = '>'; return 1;
-    case 8364: dst[0] = 'E'; return 1;
-    default: break;
-  }
+  const int len = HtmlCodePointToText(n, dst);
+  if (len > 0) return len;
   if (h_log_number < HTML_LOG_LIMIT) {
     h_log_number++;
     DebugError("DoConvertHtmlToTextParseChar", "Unsupported number <%s>", shown);
@@ -251,24 +234,21 @@ bool HtmlUtf8Continues(unsigned char c) {
   return true;
 }
 
-// A byte of 128 or above outside <pre>, or a continuation of a sequence.
+// A byte of 128 or above, or a continuation of a sequence: UTF-8 inside <pre> and out.
 void HtmlAppendHighByte(void* out, unsigned char c) {
   if (h_utf8_need > 0) {
     // The caller has already checked that c continues the sequence.
     h_utf8[h_utf8_have++] = c;
     if (h_utf8_have < h_utf8_need + 1) return;
-    unsigned long cp;
-    if (h_utf8_need == 1)
-      cp = ((h_utf8[0] & 0x1Fu) << 6) | (h_utf8[1] & 0x3Fu);
-    else if (h_utf8_need == 2)
-      cp = ((h_utf8[0] & 0x0Fu) << 12) | ((h_utf8[1] & 0x3Fu) << 6) | (h_utf8[2] & 0x3Fu);
-    else
-      cp = ((h_utf8[0] & 0x07uL) << 18) | ((h_utf8[1] & 0x3FuL) << 12) | ((h_utf8[2] & 0x3FuL) << 6) |
-           (h_utf8[3] & 0x3FuL);
+    unsigned int cp;
+    if (!ComMacTextUtf8Decode(h_utf8, static_cast<size_t>(h_utf8_have), &cp)) {
+      HtmlFlushUtf8AsLatin1(out);  // not reached: every byte was checked on its way in
+      return;
+    }
     h_utf8_have = 0;
     h_utf8_need = 0;
     char shown[16];
-    snprintf(shown, sizeof(shown), "%lu", cp);
+    snprintf(shown, sizeof(shown), "%u", cp);
     unsigned char bytes[3];
     int n = HtmlCodeToBytes(cp, shown, bytes);
     HtmlAppendDecoded(out, bytes, n);
@@ -292,16 +272,14 @@ void HtmlAppendHighByte(void* out, unsigned char c) {
 
 // Step for a character outside tags and references.
 void HtmlAppendTextChar(void* out, unsigned char c) {
-  if (pre_tag_ct > 0) {
+  if (c >= 128) {
+    HtmlAppendHighByte(out, c);
+  } else if (pre_tag_ct > 0) {
     if (!HtmlTextHidden()) HtmlAppendByte(out, c);
-    return;
-  }
-  if (c == ' ' || c == '\t') {
+  } else if (c == ' ' || c == '\t') {
     HtmlAppendTextByte(out, ' ');
   } else if (c < 32) {
     HtmlLogUnexpected(c);
-  } else if (c >= 128) {
-    HtmlAppendHighByte(out, c);
   } else {
     HtmlAppendTextByte(out, c);
   }
@@ -523,6 +501,39 @@ void HtmlProgress(bool with_line) {
 
 }  // namespace
 
+int HtmlCodePointToText(unsigned long cp, unsigned char* dst) {
+  if (cp >= 128 && cp <= 159) {
+    // Control codes the book font has no glyph for: read as the Windows Latin-1 characters they
+    // stand for (how such references are meant), the five unassigned ones as nothing.
+    const unsigned int meant = ComMacTextLatin1CodePoint(static_cast<unsigned char>(cp));
+    return meant == cp ? 0 : HtmlCodePointToText(meant, dst);
+  }
+  if (cp >= 32 && cp <= 255) {
+    dst[0] = static_cast<unsigned char>(cp);
+    return 1;
+  }
+  if (cp >= 256 && cp <= 383) {
+    dst[0] = static_cast<unsigned char>(h_latin_ext_a[cp - 256]);
+    return 1;
+  }
+  if (cp >= 384 && cp <= 591) {
+    dst[0] = static_cast<unsigned char>(h_latin_ext_b[cp - 384]);
+    return 1;
+  }
+  switch (cp) {
+    case 8209: case 8211: case 8212: dst[0] = '-'; return 1;
+    case 8216: case 8217: case 8218: dst[0] = '\''; return 1;
+    case 8220: case 8221: case 8222: dst[0] = '"'; return 1;
+    case 8224: dst[0] = '+'; return 1;
+    case 8225: case 8226: dst[0] = '*'; return 1;
+    case 8230: dst[0] = dst[1] = dst[2] = '.'; return 3;
+    case 8249: dst[0] = '<'; return 1;
+    case 8250: dst[0] = '>'; return 1;
+    case 8364: dst[0] = 'E'; return 1;
+    default: return 0;
+  }
+}
+
 char HtmlCheckLastCharsContainString(const char* pattern) {
   if (!pattern) return 1;
   size_t len = strlen(pattern);
@@ -599,7 +610,7 @@ char DoConvertHtmlToTextParseChar(char c, void* out, char dry_run) {
 
   // A sequence of UTF-8 bytes that is broken by this byte falls back to Latin-1 first.
   if (h_utf8_need > 0) {
-    if (in_bracket_count == 0 && !in_and && pre_tag_ct == 0 && HtmlUtf8Continues(uc)) {
+    if (in_bracket_count == 0 && !in_and && HtmlUtf8Continues(uc)) {
       HtmlAppendHighByte(out, uc);
       HtmlRecordChar(c);
       return 1;

@@ -75,12 +75,15 @@ int ComMacTextLatin1Byte(unsigned int cp) {
   return -1;
 }
 
+unsigned int ComMacTextLatin1CodePoint(unsigned char byte) {
+  return byte >= 0x80 && byte <= 0x9F ? kCp1252High[byte - 0x80] : byte;
+}
+
 std::string ComMacTextLatin1ToUtf8(const char* text, size_t max_len) {
   std::string out;
   if (!text) return out;
   for (size_t i = 0; text[i] && i < max_len; i++) {
-    unsigned int c = (unsigned char)text[i];
-    if (c >= 0x80 && c <= 0x9F) c = kCp1252High[c - 0x80];
+    const unsigned int c = ComMacTextLatin1CodePoint((unsigned char)text[i]);
     if (c < 0x80) {
       out += (char)c;
     } else if (c < 0x800) {

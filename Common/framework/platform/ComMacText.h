@@ -10,6 +10,9 @@
 // code points of the same value, so every byte goes to UTF-8 and back unchanged.
 int ComMacTextLatin1Byte(unsigned int cp);
 
+// The Unicode code point of a Windows Latin-1 byte (the five unassigned bytes: their own value).
+unsigned int ComMacTextLatin1CodePoint(unsigned char byte);
+
 // At most max_len bytes of a Windows Latin-1 text as UTF-8 (the five unassigned bytes keep their
 // own code point). A null text gives an empty string.
 std::string ComMacTextLatin1ToUtf8(const char* text, size_t max_len);

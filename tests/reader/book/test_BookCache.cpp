@@ -494,28 +494,28 @@ TEST_F(BookCacheTest, Utf8TextBookIsConvertedAndLatin1OneIsUsedInPlace) {
              "\xEF\xBB\xBF"                          // byte-order mark
              "Copyright \xC2\xA9 1996-2021\r\n"       // copyright sign, CR LF kept
              "\xC2\xA0\xC2\xA0\xC2\xA0indented\n"     // no-break spaces
-             "na\xC3\xAFve caf\xC3\xA9 \xE2\x82\xAC" "5\n"  // accents, the euro sign (0x80)
-             "\xE2\x86\x92 \xF0\x9F\x98\x80\n"         // outside Latin-1
+             "na\xC3\xAFve caf\xC3\xA9 \xE2\x82\xAC" "5\n"  // accents, the euro sign
+             "\xE2\x86\x92 \xF0\x9F\x98\x80\n"         // without bytes of their own
              "\fpage two\n");
   EXPECT_EQ(1, CreateTextFileIfNeeded());
   EXPECT_EQ(dir_ + "/Faq.txt", std::string(text_filename));
-  EXPECT_EQ(std::string("Copyright \xA9 1996-2021\r\n\xA0\xA0\xA0indented\nna\xEFve caf\xE9 \x80" "5\n? ?\n\fpage two\n"),
+  EXPECT_EQ(std::string("Copyright \xA9 1996-2021\r\n\xA0\xA0\xA0indented\nna\xEFve caf\xE9 E5\n   \n\fpage two\n"),
             Read(text_filename));
   EXPECT_EQ("Converting File - Faq", main_fake_calls.texts.front());
   EXPECT_EQ(1.0f, main_fake_calls.fractions.back());
   EXPECT_EQ(1, main_fake_calls.turn_off_calls);
 
   // A long book: sequences cut by the blocks it is read in still come out whole.
-  std::string big, big_latin1;
+  std::string big, big_text;
   for (int line = 0; line < 3000; line++) {  // lines of 301 bytes: the blocks end inside a sequence
     for (int i = 0; i < 100; i++) big += "\xE2\x82\xAC";
     big += "\n";
-    big_latin1 += std::string(100, '\x80') + "\n";
+    big_text += std::string(100, 'E') + "\n";
   }
   UseBook("books/Euro.txt", "Euro");
   WriteBytes(pdf_filename, big);
   EXPECT_EQ(1, CreateTextFileIfNeeded());
-  EXPECT_EQ(big_latin1, Read(text_filename));
+  EXPECT_EQ(big_text, Read(text_filename));
 
   for (const char* bytes : {"caf\xE9 cr\xE8me\n", "plain ASCII\fpage two\n", "\xC3\xA9 then a stray \xE9\n"}) {
     SCOPED_TRACE(bytes);
@@ -526,6 +526,80 @@ TEST_F(BookCacheTest, Utf8TextBookIsConvertedAndLatin1OneIsUsedInPlace) {
     EXPECT_STREQ(pdf_filename, text_filename);
     EXPECT_EQ(bytes, Read(pdf_filename));
     EXPECT_FALSE(Exists(dir_ + "/Plain.txt"));
+  }
+}
+
+// A character of UTF-8 book text comes out as the HTML converter writes its numeric reference,
+// in a text book and in HTML inside and outside <pre>: never a byte from 0x80 to 0x9F, which the
+// book font has no glyph for.
+TEST_F(BookCacheTest, Utf8TextReadsAlikeInTextBooksAndHtml) {
+  const struct {
+    const char* utf8;
+    const char* text;
+  } cases[] = {
+      {"\xE2\x80\x9E", "\""}, {"\xE2\x80\x9C", "\""}, {"\xE2\x80\x9D", "\""},  // low, left, right double
+      {"\xE2\x80\x98", "'"},  {"\xE2\x80\x99", "'"},  {"\xE2\x80\x9A", "'"},    // left, right, low single
+      {"\xE2\x80\x91", "-"},  {"\xE2\x80\x93", "-"},  {"\xE2\x80\x94", "-"},    // non-breaking hyphen, dashes
+      {"\xE2\x80\xA6", "..."}, {"\xE2\x82\xAC", "E"},  {"\xE2\x80\xA0", "+"},    // ellipsis, euro, dagger
+      {"\xE2\x80\xA1", "*"},  {"\xE2\x80\xA2", "*"},                               // double dagger, bullet
+      {"\xE2\x80\xB9", "<"},  {"\xE2\x80\xBA", ">"},                               // single angle quotes
+      {"\xE2\x84\xA2", " "},  {"\xE2\x80\xB0", " "},                               // trade mark, per mille
+      {"\xC5\x81", "L"},       {"\xC5\x91", "o"},       {"\xC3\xA9", "\xE9"},      // Latin Extended-A, Latin-1
+      {"\xC2\x96", "-"},                                                           // a control code meant as a dash
+  };
+  ASSERT_EQ(0, mkdir((dir_ + "/books").c_str(), 0755));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    const std::string word = std::string("x") + c.utf8 + "y", want = std::string("x") + c.text + "y";
+    UseBook("books/Quotes.txt", "Quotes");
+    WriteBytes(pdf_filename, word + "\n");
+    ASSERT_EQ(1, CreateTextFileIfNeeded());
+    EXPECT_EQ(want + "\n", Read(text_filename)) << "text book";
+    UseBook("Quotes.html", "Quotes");
+    WriteBytes(pdf_filename, "<html><body><p>" + word + "</p><pre>" + word + "</pre></body></html>\n");
+    ASSERT_EQ(1, CreateTextFileIfNeeded());
+    EXPECT_EQ(want + "\n" + want + "\n", Read(text_filename)) << "HTML outside and inside <pre>";
+  }
+}
+
+// A cache whose record names no conversion was made before UTF-8 was decoded as it is now: a
+// UTF-8 text, HTML or OPF book is converted again once; a PDF is kept.
+TEST_F(BookCacheTest, ACacheOfAnOlderConversionIsRemadeWhereUtf8ReadsOtherwise) {
+  const std::string html = "<html><body><p>Don\xE2\x80\x99t.</p></body></html>\n";
+  ASSERT_EQ(0, mkdir((dir_ + "/books").c_str(), 0755));
+  WriteBytes(dir_ + "/part.html", html);
+  ASSERT_TRUE(PdfFixtureWriteSampleBook(dir_ + "/Sample.pdf", 1));
+  const struct {
+    const char* file;
+    std::string bytes;  // empty: made above
+    bool converted;
+  } cases[] = {
+      {"books/Book.txt", "Don\xE2\x80\x99t.\n", true},
+      {"Book.html", html, true},
+      {"Book.opf",
+       "<package>\n<manifest>\n<item id=\"a\" href=\"part.html\" media-type=\"application/xhtml+xml\"/>\n"
+       "</manifest>\n<spine>\n<itemref idref=\"a\"/>\n</spine>\n</package>\n",
+       true},
+      {"Sample.pdf", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    UseBook(c.file, "Book");
+    if (!c.bytes.empty()) WriteBytes(pdf_filename, c.bytes);
+    load_control_force_reconvert = 1;
+    ASSERT_EQ(1, CreateTextFileIfNeeded());
+    load_control_force_reconvert = 0;
+    const std::string text = Read(text_filename), record = std::string(text_filename) + ".src";
+    // The record as an older conversion wrote it: the same, but for a mark line naming no conversion.
+    const std::string made = Read(record);
+    ASSERT_NE(std::string::npos, made.find('\n'));
+    WriteBytes(record, "Lectrel converted text" + made.substr(made.find('\n')));
+    EXPECT_EQ(1, CreateTextFileIfNeeded());
+    EXPECT_EQ(c.converted ? 1 : 0, CreateTextFileMadeByLastLoad());
+    EXPECT_EQ(text, Read(text_filename));
+    // What was made again is trusted from then on.
+    EXPECT_EQ(1, CreateTextFileIfNeeded());
+    EXPECT_EQ(0, CreateTextFileMadeByLastLoad());
   }
 }
 

@@ -141,8 +141,8 @@ TEST_F(BookHtmlTest, HighBytesAreDecodedAsUtf8OrKeptAsLatin1) {
     SCOPED_TRACE(c.html);
     EXPECT_EQ(std::string(c.text) + "\n", Convert(std::string("<body><p>") + c.html + "</p></body>\n"));
   }
-  // Inside <pre> bytes are kept as they are.
-  EXPECT_EQ("\xC3\xA9\n", Convert("<body><pre>\xC3\xA9</pre></body>\n"));
+  // Inside <pre> UTF-8 is decoded the same; bytes that are not UTF-8 are kept as they are.
+  EXPECT_EQ("\xE9 \xE9\x85\n", Convert("<body><pre>\xC3\xA9 \xE9\x85</pre></body>\n"));
 }
 
 TEST_F(BookHtmlTest, AutoLooksOnlyAtTheFirst2001Lines) {
