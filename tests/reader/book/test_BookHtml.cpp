@@ -88,6 +88,7 @@ TEST_F(BookHtmlTest, CharacterReferences) {
       {"&#8230;", "..."},
       {"&#8212;&#8220;q&#8221;&#8364;", "-\"q\"E"},
       {"&#321;&#384;", "Lb"},  // the Latin Extended tables
+      {"&#150;&#146;&#133;", "-'..."},  // control codes, meant as Windows Latin-1 punctuation
       {"x&#5;y", "x y"},
       {"x&#9999;y", "x y"},
       {"x&bogus;y", "x y"},
