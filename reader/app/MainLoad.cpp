@@ -139,7 +139,13 @@ char TextFileHasTextToShow() {
   ComFileClose(file);
   if (found) return 1;
   DebugError("MainInit", "No text to show in <%s>", text_filename);
-  MainSetPathMessage(lf_err_msg, "No text to show in this eBook; its pages may be pictures (%s)", pdf_filename);
+  // Pictures are the likely cause in any book but a text file.
+  const size_t len = strlen(pdf_filename);
+  const bool text_book = len >= 4 && strcasecmp(pdf_filename + len - 4, ".txt") == 0;
+  MainSetPathMessage(lf_err_msg,
+                     text_book ? "No text to show in this eBook (%s)"
+                               : "No text to show in this eBook; its pages may be pictures (%s)",
+                     pdf_filename);
   had_problem_loading_book = 0;
   MainResetLastFileLoadedConfigEntry();
   return 0;

@@ -830,11 +830,13 @@ TEST_F(FontHome, ABookWithNothingToShowIsRefusedWithItsReason) {
     const char* name;
     std::string text;  // of the text books; the PDF is drawn
     char converted;    // the first open converts it into a cache file
+    const char* reason;
   } cases[] = {
-      {"Scanned.pdf", "", 1},
-      {"Empty.txt", "", 0},
-      {"Blanks.txt", " \t\n\n\f\f\r\n \xa0\n\f", 0},
-      {"Pictures.html", "<html><body><img src=\"p.png\"><p>&nbsp;</p><hr><p> </p></body></html>", 1},
+      {"Scanned.pdf", "", 1, "No text to show in this eBook; its pages may be pictures ("},
+      {"Empty.txt", "", 0, "No text to show in this eBook ("},
+      {"Blanks.txt", " \t\n\n\f\f\r\n \xa0\n\f", 0, "No text to show in this eBook ("},
+      {"Pictures.html", "<html><body><img src=\"p.png\"><p>&nbsp;</p><hr><p> </p></body></html>", 1,
+       "No text to show in this eBook; its pages may be pictures ("},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -849,8 +851,7 @@ TEST_F(FontHome, ABookWithNothingToShowIsRefusedWithItsReason) {
       EXPECT_EQ(GameLoadConfigAndOpenCurrentBook(0), 0);
       EXPECT_EQ(CreateTextFileMadeByLastLoad(), open ? 0 : c.converted);
       EXPECT_EQ(num_formatted_lines, 0);
-      EXPECT_EQ(LoadScreenPopup(), "Error Loading File|No text to show in this eBook; its pages may be pictures (" +
-                                       book + ")");
+      EXPECT_EQ(LoadScreenPopup(), "Error Loading File|" + std::string(c.reason) + book + ")");
 
       GamePre3dExitCB();  // the exit's save
       _Config stored;
