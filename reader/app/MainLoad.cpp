@@ -19,6 +19,7 @@
 #include "ComMacWin.h"
 #include "Config.h"
 #include "GameFolders.h"
+#include "Load.h"
 #include "MainGeometry.h"
 #include "MainRender.h"
 #include "MainTick.h"
@@ -116,6 +117,38 @@ char AllocateParagraphTexts() {
     line_list[i].text = text;
   }
   return 1;
+}
+
+// A byte that puts ink on the page: no control byte, blank or no-break space does.
+bool ShowsInk(unsigned char c) { return c > 32 && c != 127 && c != 160; }
+
+// After the page-break analysis: 1 when a line that will be shown holds a character that puts ink
+// on the page. A book without one (an empty or blank text, a PDF whose pages are pictures) is
+// refused like a book that cannot be opened, with its reason for the Load screen; it is forgotten
+// as the last book, and no reading position is kept for it. Its text file stays, so the next open
+// finds the answer without converting again.
+char TextFileHasTextToShow() {
+  void* file = BookOpenTextFileForPass("MainInit");
+  if (!file) return 0;
+  char found = 0;
+  for (uint32_t index = 0; !found && ComFileReadLine(file, buffer, BOOK_READ_LIMIT); index++) {
+    if (!PageBreaksIncludeThisLineFromFile(index)) continue;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(buffer); *p && !found; p++)
+      found = ShowsInk(*p);
+  }
+  ComFileClose(file);
+  if (found) return 1;
+  DebugError("MainInit", "No text to show in <%s>", text_filename);
+  // Pictures are the likely cause in any book but a text file.
+  const size_t len = strlen(pdf_filename);
+  const bool text_book = len >= 4 && strcasecmp(pdf_filename + len - 4, ".txt") == 0;
+  MainSetPathMessage(lf_err_msg,
+                     text_book ? "No text to show in this eBook (%s)"
+                               : "No text to show in this eBook; its pages may be pictures (%s)",
+                     pdf_filename);
+  had_problem_loading_book = 0;
+  MainResetLastFileLoadedConfigEntry();
+  return 0;
 }
 
 // The page geometry for the formatter, then the display lines.
@@ -259,6 +292,7 @@ char MainInit() {
   } kLoadSteps[] = {
       {CreateTextFileIfNeeded, 1},
       {AnalysePageBreaks, 0},
+      {TextFileHasTextToShow, 0},
       {GetMaxLineWidthInTextFile, 0},
       {CountNumLinesInTextFile, 0},
       {CalcLineLengths, 0},

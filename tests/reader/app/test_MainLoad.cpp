@@ -1,7 +1,7 @@
 // The reading view's loading side: naming a book and its cache, the line axis and the last page,
 // snapping, the progress box's cancel and drawing cadence, a key pressed while the frame timing
-// settles, the book shown in the frames of that settle, a cancelled PDF conversion, and the
-// reading position through a re-layout and the exit.
+// settles, the book shown in the frames of that settle, a cancelled PDF conversion, the
+// reading position through a re-layout and the exit, and a book with nothing to show.
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <SDL.h>
@@ -21,6 +21,8 @@
 
 #include "BookCache.h"
 #include "Common/framework/FrameworkTestUtil.h"
+#include "Common/mui/support_MuiKit.h"
+#include "ComScreen.h"
 #include "BookParagraphs.h"
 #include "ComDebug.h"
 #include "ComMacMessageBox.h"
@@ -29,12 +31,14 @@
 #include "Config.h"
 #include "Game.h"
 #include "Resolution.h"
+#include "Screens.h"
 #include "GameFolders.h"
 #include "Load.h"
 #include "MainLoad.h"
 #include "MainRender.h"
 #include "MainTick.h"
 #include "Mui.h"
+#include "MuiPopup.h"
 #include "ComFreeType.h"
 #include "ComGlMisc.h"
 #include "ComGlMiscModes.h"
@@ -647,10 +651,11 @@ TEST_F(ReaderHome, FailedPassEndsTheLoadAndKeepsItsStateUntilExit) {
     const char* name;
     std::string text;
     const char* logged;  // the failing pass's report
+    char problem;        // 0: refused with its reason for the Load screen instead
   } cases[] = {
-      {"Blank.txt", "\n\n\n", "GetMaxLineWidthInTextFile"},
+      {"Blank.txt", "\n\n\n", "No text to show", 0},
       // Enough text for every paragraph pass; the book font is not set up, so the formatter fails.
-      {"NoFont.txt", "First paragraph.\n\nSecond paragraph.\n", "No book font"},
+      {"NoFont.txt", "First paragraph.\n\nSecond paragraph.\n", "No book font", 1},
   };
   for (const Case& c : cases) {
     std::string book = books_ + "/" + c.name;
@@ -660,7 +665,7 @@ TEST_F(ReaderHome, FailedPassEndsTheLoadAndKeepsItsStateUntilExit) {
     ASSERT_EQ(MainSetupFilename(&book[0], nullptr), 1) << c.name;
     EXPECT_EQ(MainInit(), 0) << c.name;
     EXPECT_EQ(main_loading_book, 0) << c.name;
-    EXPECT_EQ(had_problem_loading_book, 1) << c.name;
+    EXPECT_EQ(had_problem_loading_book, c.problem) << c.name;
     EXPECT_EQ(num_formatted_lines, 0) << c.name;
     EXPECT_NE(buffer, nullptr) << c.name << ": the partial state stays until MainExit";
     EXPECT_TRUE(Exists(book)) << c.name;
@@ -783,6 +788,85 @@ TEST_F(OpenBook, APageTurnedJustBeforeTheExitIsTheSavedPosition) {
   GamePre3dExitCB();
   EXPECT_EQ(num_formatted_lines, 0) << "the book is closed";
   EXPECT_FLOAT_EQ(StoredFraction(), expected);
+}
+
+// ---- A book with nothing to show ----
+
+// A scanned book: every page a picture (a filled rectangle), not one character of text.
+void WritePicturePdf(const std::string& path, int pages) {
+  cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), 420, 595);
+  cairo_t* cr = cairo_create(s);
+  for (int p = 0; p < pages; p++) {
+    cairo_set_source_rgb(cr, 0.2, 0.3, 0.5);
+    cairo_rectangle(cr, 40, 40, 340, 500);
+    cairo_fill(cr);
+    cairo_show_page(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+}
+
+// The popup that the Load screen starts with, "title|text"; "" when none.
+std::string LoadScreenPopup() {
+  MuiKitStart();
+  ScreensSetupMainScreens();
+  ComScreenSetCurrent(screen_load_file);
+  ComScreenTurnOn(0);
+  std::string shown;
+  if (MuiPopupIsOn()) shown = std::string(MuiGetText(muiMuiPopupTitle)) + "|" + MuiGetText(muiMuiPopupText);
+  if (MuiPopupIsOn()) MuiPopupClose(0);
+  ComScreenTurnOff(0);
+  ComScreenRemoveAll();
+  MuiKitStop();
+  return shown;
+}
+
+// A book without a character to show (pictures for pages, an empty or blank text, an HTML page
+// without words) is not shown as an empty page: the Load screen tells why, the book is not kept
+// as the last one read and no reading position is stored for it (it once got 2.0, past the end of
+// the 0..1 range). Its text file stays, so the second open does not convert it again.
+TEST_F(FontHome, ABookWithNothingToShowIsRefusedWithItsReason) {
+  struct Case {
+    const char* name;
+    std::string text;  // of the text books; the PDF is drawn
+    char converted;    // the first open converts it into a cache file
+    const char* reason;
+  } cases[] = {
+      {"Scanned.pdf", "", 1, "No text to show in this eBook; its pages may be pictures ("},
+      {"Empty.txt", "", 0, "No text to show in this eBook ("},
+      {"Blanks.txt", " \t\n\n\f\f\r\n \xa0\n\f", 0, "No text to show in this eBook ("},
+      {"Pictures.html", "<html><body><img src=\"p.png\"><p>&nbsp;</p><hr><p> </p></body></html>", 1,
+       "No text to show in this eBook; its pages may be pictures ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string book = books_ + "/" + c.name;
+    if (strstr(c.name, ".pdf"))
+      WritePicturePdf(book, 3);
+    else
+      WriteFile(book, c.text);
+    for (int open = 0; open < 2; open++) {
+      SCOPED_TRACE(open ? "second open" : "first open");
+      snprintf(pdf_filename, sizeof(pdf_filename), "%s", book.c_str());
+      EXPECT_EQ(GameLoadConfigAndOpenCurrentBook(0), 0);
+      EXPECT_EQ(CreateTextFileMadeByLastLoad(), open ? 0 : c.converted);
+      EXPECT_EQ(num_formatted_lines, 0);
+      EXPECT_EQ(LoadScreenPopup(), "Error Loading File|" + std::string(c.reason) + book + ")");
+
+      GamePre3dExitCB();  // the exit's save
+      _Config stored;
+      FILE* f = fopen(config_filename, "rb");
+      ASSERT_NE(f, nullptr);
+      ASSERT_EQ(fread(&stored, sizeof(stored), 1, f), 1u);
+      fclose(f);
+      EXPECT_NE(std::string(stored.last_book), book);
+      for (int i = 0; i < stored.num_books && i < CONFIG_MAX_BOOKS; i++) {
+        EXPECT_NE(std::string(stored.books[i].name), c.name) << "a position kept for it";
+        EXPECT_GE(stored.books[i].read_fraction, 0.0f);
+        EXPECT_LE(stored.books[i].read_fraction, 1.0f);
+      }
+    }
+  }
 }
 
 // ---- The frames of the settle at the end of a load, drawn for real in a GL window ----
