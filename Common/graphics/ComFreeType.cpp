@@ -564,6 +564,37 @@ char ComFreeTypeGetFontFileDetails(const char* path, char* family, char* style, 
   return 1;
 }
 
+// A face opens even when its glyph data is damaged, empty or cut short, or when it maps none of
+// the codes asked about; only rendering the glyphs shows whether they draw. A code drawn by
+// FreeType's glyph 0 (the missing-glyph box) draws nothing of its own.
+char ComFreeTypeFontFileDrawsChars(const char* path, const char* chars) {
+  if (!path || !chars) return 0;
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library)) return 0;
+  FontStream font_file;
+  FT_Face face = nullptr;
+  if (OpenFontFace(library, path, &font_file, &face)) {
+    FT_Done_FreeType(library);
+    return 0;
+  }
+  // A size small enough to be quick; a font without outlines at that size fails as it would
+  // fail its glyphs at creation.
+  FT_Set_Char_Size(face, 0, 32 * 64, 96, 96);
+  char ok = 1;
+  std::vector<unsigned char> coverage;
+  for (const char* p = chars; ok && *p; p++) {
+    FT_UInt index = FT_Get_Char_Index(face, (FT_ULong)(unsigned char)*p);
+    ok = 0;
+    if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER)) break;
+    if (!GlyphCoverage(library, face->glyph->bitmap, &coverage)) break;
+    for (unsigned char v : coverage)
+      if (v) ok = 1;
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return ok;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Settings and measures
 

@@ -72,6 +72,10 @@ void ComFreeTypeSetCreationEffects(_ComFreeTypeCreationEffects* effects);
 char ComFreeTypeGetFontFileDetails(const char* path, char* family, char* style,
                                    int family_size = CFT_FONT_NAME_SIZE,
                                    int style_size = CFT_FONT_NAME_SIZE);
+// 1 when every character of `chars` draws something of its own in the file's first face: a glyph
+// of its own (not glyph 0) that loads and renders some coverage. 0, silently, otherwise or when
+// the file is not a font FreeType opens.
+char ComFreeTypeFontFileDrawsChars(const char* path, const char* chars);
 void ComFreeTypeUseTransparentFonts(char on);  // no effect
 
 // The glyph texel work of creation, free of OpenGL and FreeType so it can be checked alone.

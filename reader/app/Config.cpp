@@ -381,6 +381,12 @@ char ConfigSave(char with_position) {
   return 1;
 }
 
+void ConfigForgetFontFile() {
+  config.font_file[0] = 0;
+  mc_font_name[0] = 0;
+  cfg_newer_than_file = true;
+}
+
 void ConfigTellSlotNotSaved(int slot, int err) { ConfigSetNotice(CONFIG_NOTICE_SLOT, slot, ConfigReason(err)); }
 
 const char* ConfigTakeSaveNotice(int* kind, int* slot) {

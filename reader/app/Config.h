@@ -114,6 +114,9 @@ char ConfigLoad();                        // always 1: the file, or the defaults
 // them) and the first failure's notice waits for ConfigTakeSaveNotice. A settings file that
 // could not be read is never written in that run (0).
 char ConfigSave(char with_position);
+// Drops the book font file from the settings in use. They stay in use for the run (a load keeps
+// them, not the file's name) until a save writes them.
+void ConfigForgetFontFile();
 // What a notice tells: a failed save of the settings, a settings file that could not be read
 // (kept, and not saved over in this run), a failed save of a slot.
 enum { CONFIG_NOTICE_SAVE = 0, CONFIG_NOTICE_READ = 1, CONFIG_NOTICE_SLOT = 2 };

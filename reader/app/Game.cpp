@@ -143,13 +143,22 @@ char GamePre3dInitCB(int argc, char** argv) {
 }
 
 char GameLoadBookFont() {
-  if (!mc_font_name[0]) {
-    MainSetupFont();
-    MainControlCleanup();
-  }
   if (book_font->setup) ComFreeTypeRelease(book_font);
   char ok = 0;
-  if (mc_font_name[0]) ok = MainControlLoadFontFromFile(mc_font_name, book_font);
+  // A named font that cannot be made is forgotten, so that no save keeps it and the options list
+  // shows the font the book is drawn in: the system's default choice stands in for it, and the
+  // bundled font for that.
+  auto load_named = [&ok]() {
+    if (!mc_font_name[0]) return;
+    ok = MainControlLoadFontFromFile(mc_font_name, book_font);
+    if (!ok) ConfigForgetFontFile();
+  };
+  load_named();
+  if (!ok && !mc_font_name[0]) {
+    MainSetupFont();
+    MainControlCleanup();
+    load_named();
+  }
   if (!ok) ok = LecFontMainCreate(book_font, 0);
   if (!ok) {
     DebugError("GameLoadBookFont", "Could not create font");

@@ -223,6 +223,13 @@ char MainControlLoadFontFromFile(char* file, _ComFreeTypeFont* font) {
   char path[1024];
   int n = snprintf(path, sizeof(path), "%s%s%s", mc_font_path, "/", file);
   if (n < 0 || (size_t)n >= sizeof(path)) return 0;
+  // A file FreeType opens may still draw no letters (damaged or empty outlines, glyph data cut
+  // short, no Latin letters): made into the book font it would leave every page blank.
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  if (ComFileExists(path) && !ComFreeTypeFontFileDrawsChars(path, kLetters)) {
+    DebugError("MainControlLoadFontFromFile", "Font does not draw its letters <%s>", path);
+    return 0;
+  }
   int32_t words[16] = {0};
   int s = config.smoothing < 0 ? 0 : (config.smoothing > 10 ? 10 : config.smoothing);
   words[0] = s > 0 ? 2 : 0;

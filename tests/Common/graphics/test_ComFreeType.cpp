@@ -3,9 +3,11 @@
 // OpenGL), and real DejaVu fonts created, measured and drawn under Xvfb.
 #include <GL/gl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -543,6 +545,33 @@ TEST_F(ComFreeTypeGlTest, FontFileNames) {
   EXPECT_EQ("", GlTestLogSince());
 }
 
+// Every character asked about must draw something of its own: a blank glyph (the space) or a code
+// the face maps to the missing-glyph box draws nothing, and a file that is no font draws nothing.
+TEST(ComFreeTypeFiles, FontFileDrawsEveryCharAskedAbout) {
+  if (!FileThere(kSans)) GTEST_SKIP() << "fonts-dejavu-core missing";
+  char dir[] = "/tmp/lectrel-font-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string notfont = std::string(dir) + "/NotAFont.ttf";
+  std::ofstream(notfont, std::ios::binary) << std::string(64, '\0');
+  const struct {
+    const char* path;
+    const char* chars;
+    char draws;
+  } kCases[] = {
+      {kSans, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", 1},
+      {kSans, "a b", 0},
+      {kSans, "a\x01", 0},
+      {notfont.c_str(), "a", 0},
+      {"/nonexistent.ttf", "a", 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.path) + " [" + c.chars + "]");
+    EXPECT_EQ(c.draws, ComFreeTypeFontFileDrawsChars(c.path, c.chars));
+  }
+  unlink(notfont.c_str());
+  rmdir(dir);
+}
+
 // A FIFO, a folder, a socket or a device named as a font is no font, found at once: each kind in a
 // child with a time limit, where FreeType's own open of a FIFO would wait for a writer for good.
 TEST(ComFreeTypeFiles, ANonFileIsNoFontAndIsNeverWaitedFor) {
@@ -556,6 +585,7 @@ TEST(ComFreeTypeFiles, ANonFileIsNoFontAndIsNeverWaitedFor) {
                      [&] {
                        char family[CFT_FONT_NAME_SIZE], style[CFT_FONT_NAME_SIZE];
                        EXPECT_EQ(0, ComFreeTypeGetFontFileDetails(p.c_str(), family, style));
+                       EXPECT_EQ(0, ComFreeTypeFontFileDrawsChars(p.c_str(), "a"));
                        _ComFreeTypeFont font;
                        memset(&font, 0, sizeof(font));
                        EXPECT_EQ(0, ComFreeTypeCreate(p.c_str(), 20, 0, 128, 1, 1, 0, 0, 0, 0, 0, 0, 1, &font));

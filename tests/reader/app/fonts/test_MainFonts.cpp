@@ -1,5 +1,6 @@
 // The book fonts: the list of a fonts tree (names, styles, loops, refused files, depth), its order,
-// the default choice, the list labels, the real system fonts, and a font switch that fails.
+// the default choice, the list labels, the real system fonts, a font switch that fails, and fonts
+// that open but draw no letters.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include "ComScreen.h"
 #include "ComMacWin.h"
 #include "Config.h"
+#include "Game.h"
 #include "LecFont.h"
 #include "MainControl.h"
 #include "MainFonts.h"
@@ -344,6 +347,142 @@ TEST_F(FontSwitch, AFailedChoiceBringsTheListBackToTheFontInUse) {
   ComScreenTurnOff(0);
   ComScreenRemoveAll();
   MuiKitStop();
+}
+
+// ---- Fonts that open but draw no letters, made from the bundled font ----
+
+uint32_t Be(const std::string& b, size_t at, int n) {
+  uint32_t v = 0;
+  for (int i = 0; i < n; i++) v = v << 8 | (unsigned char)b[at + i];
+  return v;
+}
+
+void PutBe(std::string* b, size_t at, int n, uint32_t v) {
+  for (int i = n - 1; i >= 0; i--, v >>= 8) (*b)[at + i] = (char)(v & 0xff);
+}
+
+// The table record (in the font's directory) whose tag is given; npos when there is none.
+size_t TableRecord(const std::string& font, const char* tag) {
+  const size_t count = Be(font, 4, 2);
+  for (size_t i = 0; i < count; i++)
+    if (font.compare(12 + 16 * i, 4, tag) == 0) return 12 + 16 * i;
+  return std::string::npos;
+}
+
+// Every glyph's outline empty: all glyph locations equal.
+std::string EmptyOutlines(std::string font) {
+  const size_t loca = TableRecord(font, "loca");
+  const uint32_t at = Be(font, loca + 8, 4), len = Be(font, loca + 12, 4);
+  for (uint32_t i = 0; i < len; i++) font[at + i] = 0;
+  return font;
+}
+
+// The glyph data moved to the end of the file, then the file cut short inside it: the names and
+// metrics are all there, the letters' outlines are not.
+std::string CutShort(const std::string& font) {
+  const size_t count = Be(font, 4, 2), glyf = TableRecord(font, "glyf");
+  std::string out = font.substr(0, 12 + 16 * count);
+  auto append = [&](size_t rec) {
+    while (out.size() % 4) out.push_back(0);
+    const uint32_t at = Be(font, rec + 8, 4), len = Be(font, rec + 12, 4);
+    PutBe(&out, rec + 8, 4, (uint32_t)out.size());
+    out += font.substr(at, len);
+  };
+  for (size_t i = 0; i < count; i++)
+    if (12 + 16 * i != glyf) append(12 + 16 * i);
+  append(glyf);
+  out.resize(Be(out, glyf + 8, 4) + 2000);
+  return out;
+}
+
+// No character map, and no glyph names FreeType could make one from: every code falls on glyph
+// 0, the missing-glyph box.
+std::string NoLatinLetters(std::string font) {
+  font.replace(TableRecord(font, "cmap"), 4, "xmap");
+  font.replace(TableRecord(font, "post"), 4, "xost");
+  return font;
+}
+
+// A font that FreeType opens but whose letters draw nothing is listed, yet never becomes the book
+// font: chosen on the options screen the list comes back to the font in use and the settings keep
+// that one; named in the settings at a start, it is forgotten and the book is set in the default
+// choice.
+TEST_F(FontSwitch, AFontThatDrawsNoLettersIsNeverTheBookFont) {
+  if (!HaveDejaVu()) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  std::string bundled;
+  {
+    std::ifstream in(std::string(LECTREL_RESOURCES) + "/default.ttf", std::ios::binary);
+    bundled.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_NE(std::string::npos, TableRecord(bundled, "glyf"));
+  const struct {
+    const char* file;
+    std::string bytes;
+  } kCases[] = {
+      {"empty.ttf", EmptyOutlines(bundled)},
+      {"cut.ttf", CutShort(bundled)},
+      {"nolatin.ttf", NoLatinLetters(bundled)},
+  };
+  const char* const kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const std::string root = MakeTempDir("fonts-blank");
+  ASSERT_EQ(0, symlink((std::string(kDejaVu) + "DejaVuSerif.ttf").c_str(), (root + "/a.ttf").c_str()));
+  EXPECT_TRUE(ComFreeTypeFontFileDrawsChars((root + "/a.ttf").c_str(), kLetters));
+  EXPECT_FALSE(ComFreeTypeFontFileDrawsChars((root + "/none.ttf").c_str(), kLetters));
+  MainFontsSetRoot(root.c_str());
+  // Widths without the sample's scale, which only the options screen sets.
+  auto width = [] {
+    float w = 0;
+    for (const char* p = "Reading"; *p; p++) w += ComFreeTypeGetCharWidth(book_font, *p);
+    return w;
+  };
+
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = root + "/" + c.file;
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    EXPECT_TRUE(ComFreeTypeGetFontFileDetails(path.c_str(), nullptr, nullptr)) << "it opens";
+    EXPECT_FALSE(ComFreeTypeFontFileDrawsChars(path.c_str(), kLetters));
+
+    // Chosen on the options screen.
+    ConfigSetDefaults();
+    snprintf(mc_font_name, sizeof(mc_font_name), "a.ttf");
+    MuiKitStart();
+    ComScreenRemoveAll();
+    ScreensSetupMainScreens();
+    ComScreenSetCurrent(screen_main);
+    ComScreenTurnOn(0);
+    ASSERT_EQ(2, num_fonts);  // the bad one (DejaVu Sans), then a.ttf (DejaVu Serif)
+    ASSERT_TRUE(book_font->setup);
+    const float serif_w = width();
+    MuiListOpen(muiMainFont);
+    MuiListSelectNewOpenPos(0);
+    MuiListClose(1, 1);
+    EXPECT_EQ(1, MuiListGetPos(muiMainFont)) << "the list shows the font in use";
+    EXPECT_STREQ("a.ttf", mc_font_name);
+    EXPECT_TRUE(book_font->setup);
+    EXPECT_FLOAT_EQ(serif_w, width());
+    ASSERT_TRUE(ConfigSave(0));  // as Continue saves
+    ComScreenTurnOff(0);
+    ComScreenRemoveAll();
+    MuiKitStop();
+    ASSERT_TRUE(ConfigLoad());
+    EXPECT_STREQ("a.ttf", config.font_file);
+
+    // Named in the settings at a start: the graphics are made, then the settings read again.
+    snprintf(mc_font_name, sizeof(mc_font_name), "%s", c.file);
+    ASSERT_TRUE(ConfigSave(0));
+    ASSERT_TRUE(ConfigLoad());
+    ASSERT_TRUE(GameLoadBookFont());
+    EXPECT_TRUE(book_font->setup);
+    EXPECT_FLOAT_EQ(serif_w, width());
+    ASSERT_TRUE(ConfigLoad());
+    EXPECT_STRNE(c.file, mc_font_name);
+    ASSERT_TRUE(ConfigSave(1));
+    ASSERT_TRUE(ConfigLoad());
+    EXPECT_STRNE(c.file, config.font_file);
+    ComFreeTypeRelease(book_font);
+    unlink(path.c_str());
+  }
 }
 
 }  // namespace
