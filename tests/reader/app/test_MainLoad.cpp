@@ -647,10 +647,13 @@ TEST_F(ReaderHome, FailedPassEndsTheLoadAndKeepsItsStateUntilExit) {
     const char* name;
     std::string text;
     const char* logged;  // the failing pass's report
+    int count_start;     // where the paragraph count starts (0: as usual)
   } cases[] = {
-      {"Blank.txt", "\n\n\n", "GetMaxLineWidthInTextFile"},
+      {"Blank.txt", "\n\n\n", "GetMaxLineWidthInTextFile", 0},
       // Enough text for every paragraph pass; the book font is not set up, so the formatter fails.
-      {"NoFont.txt", "First paragraph.\n\nSecond paragraph.\n", "No book font"},
+      {"NoFont.txt", "First paragraph.\n\nSecond paragraph.\n", "No book font", 0},
+      // More paragraphs than the list holds: the count starts at the last that an int holds.
+      {"Huge.txt", "First paragraph.\n\nSecond paragraph.\n", "Book too large: more than", INT32_MAX},
   };
   for (const Case& c : cases) {
     std::string book = books_ + "/" + c.name;
@@ -658,7 +661,9 @@ TEST_F(ReaderHome, FailedPassEndsTheLoadAndKeepsItsStateUntilExit) {
     std::string log = home_ + "/" + c.name + ".log";
     DebugSetLogFilename(log.c_str(), 1);
     ASSERT_EQ(MainSetupFilename(&book[0], nullptr), 1) << c.name;
+    ParseLinesInjectCountStart(c.count_start);
     EXPECT_EQ(MainInit(), 0) << c.name;
+    ParseLinesInjectCountStart(1);
     EXPECT_EQ(main_loading_book, 0) << c.name;
     EXPECT_EQ(had_problem_loading_book, 1) << c.name;
     EXPECT_EQ(num_formatted_lines, 0) << c.name;
