@@ -759,7 +759,10 @@ char CreateTextFileFromHtmlFile(char append, char* display_name, char* title, ch
       ComFileClose(in);
       return 1;
     }
-    if (h_too_large) return ComFileCloseAndFail(in);
+    if (h_too_large) {
+      MainTurnOffBoxMessage();
+      return ComFileCloseAndFail(in);
+    }
     unsigned int p = h_num_paragraphs;
     if (p > 0) {
       unsigned int done = static_cast<unsigned int>(static_cast<unsigned long long>(h_num_completed_paragraphs) * 100 / p);
