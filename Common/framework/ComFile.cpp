@@ -631,11 +631,23 @@ char ComFileMoveToEnd(void* file) {
   return 1;
 }
 
-int32_t ComFileGetSize(void* file) {
+int64_t ComFileGetSize64(void* file) {
   int64_t size = file ? StreamSize(static_cast<FILE*>(file)) : -1;
-  if (size < 0 || size > INT32_MAX) {
+  if (size < 0) {
     DebugError("ComFileGetSize", "Problem getting size");
-    return 0;
+    return -1;
+  }
+  return size;
+}
+
+int32_t ComFileGetSize(void* file) {
+  int64_t size = ComFileGetSize64(file);
+  if (size < 0) return 0;
+  // A file of 2 GiB or more must not pass for an empty or a small one: its size is answered as
+  // the largest that fits, which every check against a record's size or a limit refuses.
+  if (size > INT32_MAX) {
+    DebugError("ComFileGetSize", "Size %lld does not fit, answered as %d", (long long)size, (int)INT32_MAX);
+    return INT32_MAX;
   }
   return (int32_t)size;
 }
@@ -712,20 +724,31 @@ char ComFileOpenWriteAndClose(const char* path, const void* buf, uint32_t len) {
   return CloseStream(f, "ComFileOpenWriteAndClose");
 }
 
-int32_t ComFileGetSizeFilename(const char* path) {
+namespace {
+
+// The size of the file at path through size_of (the 32-bit or the 64-bit query); fail when there
+// is no name or no file.
+template <class Size>
+Size SizeOfPath(const char* path, Size (*size_of)(void*), Size fail) {
   if (Empty(path)) {
     DebugError("ComFileGetSizeFilename", "No filename specified");
-    return 0;
+    return fail;
   }
   FILE* f = OpenRegularForReading(path);
   if (!f) {
     DebugError("ComFileGetSizeFilename", "Could not open file <%s>", path);
-    return 0;
+    return fail;
   }
-  int32_t size = ComFileGetSize(f);
+  Size size = size_of(f);
   fclose(f);
   return size;
 }
+
+}  // namespace
+
+int32_t ComFileGetSizeFilename(const char* path) { return SizeOfPath<int32_t>(path, ComFileGetSize, 0); }
+
+int64_t ComFileGetSizeFilename64(const char* path) { return SizeOfPath<int64_t>(path, ComFileGetSize64, -1); }
 
 char ComFileCopyFile(const char* from, const char* to, char failIfExists) {
   const char* func = "ComFileCopyFile";

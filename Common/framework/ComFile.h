@@ -40,7 +40,11 @@ char ComFileSetReadBuffer(void* file, void* buf, uint32_t size);
 char ComFilePrintf(void* file, const char* format, ...) COM_FILE_PRINTF(2, 3);
 char ComFileRewind(void* file);
 char ComFileMoveToEnd(void* file);
-int32_t ComFileGetSize(void* file);  // the position is kept
+// The size in bytes; the position is kept. A size of 2 GiB or more does not fit: it is answered
+// as INT32_MAX (logged). 0 on failure.
+int32_t ComFileGetSize(void* file);
+// The true size of any file; -1 on failure (logged as ComFileGetSize's is).
+int64_t ComFileGetSize64(void* file);
 // Closes a non-null handle (null is ignored, 1). 0 when buffered data could not be written or the
 // file could not take its name; the failure is logged.
 char ComFileClose(void* file);
@@ -54,7 +58,8 @@ inline char ComFileCloseAndFail(void* file) {
 char ComFileOpenReadAndClose(const char* path, void* buf, uint32_t len);          // size must be len
 char ComFileOpenReadAndCloseIfExists(const char* path, void* buf, uint32_t len);  // absent: 1
 char ComFileOpenWriteAndClose(const char* path, const void* buf, uint32_t len);
-int32_t ComFileGetSizeFilename(const char* path);
+int32_t ComFileGetSizeFilename(const char* path);    // as ComFileGetSize; 0 without a file
+int64_t ComFileGetSizeFilename64(const char* path);  // as ComFileGetSize64; -1 without a file
 // Copies in the program (no shell) to a temporary name beside `to`, then renames; 1 on success.
 char ComFileCopyFile(const char* from, const char* to, char failIfExists);
 // Writes a whole file that another library writes on its own stream: write(file, context) fills a

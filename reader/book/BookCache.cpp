@@ -43,7 +43,7 @@ bool CacheEndsWithNoCase(const char* s, const char* tail) {
 // A cache file with nothing in it is what a conversion that died at its start leaves.
 bool CacheIsUsable(char* path) {
   if (!ComFileExists(path)) return false;
-  if (ComFileGetSizeFilename(path) > 0) return true;
+  if (ComFileGetSizeFilename64(path) > 0) return true;
   ComFileDelete(path);
   return false;
 }
@@ -177,7 +177,9 @@ size_t Utf8CutTail(const unsigned char* block, size_t n) {
 // from the file, until visit answers false. false when the file could not be read.
 template <class Visit>
 bool ReadUtf8Blocks(void* file, Visit visit) {
-  uint64_t left = static_cast<uint64_t>(ComFileGetSize(file));
+  const int64_t size = ComFileGetSize64(file);
+  if (size < 0) return false;
+  uint64_t left = static_cast<uint64_t>(size);
   std::vector<unsigned char> block(kTextBlock + 4);
   size_t carry = 0;
   while (left > 0) {
@@ -255,7 +257,7 @@ char CreateTextFileFromUtf8TextFile() {
   void* out = in ? ComFileCreateForWriting(text_filename) : nullptr;
   bool ok = out != nullptr;
   if (ok) {
-    const double size = static_cast<double>(ComFileGetSize(in));
+    const double size = static_cast<double>(ComFileGetSize64(in));
     std::vector<char> text(2 * (kTextBlock + 4));
     double done = 0;
     bool first = true;

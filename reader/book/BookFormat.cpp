@@ -42,7 +42,12 @@ float Width(unsigned char c) {
   return fl_width[c];
 }
 
-bool MayLog() { return fl_char_logs++ < kCharLogLimit; }
+// The count stops at the limit: a book of billions of control codes must not wrap it.
+bool MayLog() {
+  if (fl_char_logs >= kCharLogLimit) return false;
+  fl_char_logs++;
+  return true;
+}
 
 bool IsBreak(unsigned char c) { return c == ' ' || c == '\t' || c == '-'; }
 

@@ -2,6 +2,7 @@
 // text file one line per paragraph, line break, list item or heading.
 #include "BookHtml.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +63,12 @@ int h_utf8_need;
 
 // Set when a write to the text file failed during the run.
 char h_write_failed;
+
+// Set when a count of the book (source lines, open tags) would pass what an int holds: the
+// conversion stops and fails.
+char h_too_large;
+// The test seam of HtmlInjectCountStart.
+HtmlCountStart h_count_start;
 
 // Complaint counters, never reset: each complaint is logged at most HTML_LOG_LIMIT times a run.
 int h_log_unexpected;
@@ -373,6 +380,16 @@ void HtmlLogCount(const char* text) {
   DebugError("Html", "%s", text);
 }
 
+// Counts one more of what the book gave; a book with more than an int holds is refused.
+void HtmlCountUp(int* count, const char* what) {
+  if ((int64_t)*count + 1 > INT32_MAX) {
+    if (!h_too_large) DebugError("DoConvertHtmlToText", "Book too large: more than %d %s", (int)INT32_MAX, what);
+    h_too_large = 1;
+    return;
+  }
+  (*count)++;
+}
+
 void HtmlDecrement(int* count, const char* complaint) {
   (*count)--;
   if (*count < 0) {
@@ -391,7 +408,7 @@ void HtmlWriteHeadingBreak(void* out, const char* lines) {
 void HtmlEndOfTag(void* out, char dry_run) {
   if (HtmlCheckLastCharsContainString("<pre")) {
     HtmlConvertFinishCurrentLineIfNeeded(out, 0);
-    pre_tag_ct++;
+    HtmlCountUp(&pre_tag_ct, "open <pre> tags");
   }
   if (HtmlCheckLastCharsContainString("</pre")) {
     HtmlDecrement(&pre_tag_ct, "Pre tag count < 0");
@@ -421,9 +438,10 @@ void HtmlEndOfTag(void* out, char dry_run) {
     HtmlConvertFinishCurrentLineIfNeeded(out, 0);
     HtmlWrite(out, "\x01\n", 2);
   }
-  if (HtmlCheckLastCharsContainString("<p")) paragraph_ct++;
+  if (HtmlCheckLastCharsContainString("<p")) HtmlCountUp(&paragraph_ct, "open <p> tags");
   if (HtmlCheckLastCharsContainString("</p")) {
-    if (dry_run) {
+    // The statistics of a sample that large are settled: they stop before they would wrap.
+    if (dry_run && h_num_paragraphs < UINT32_MAX) {
       h_num_paragraphs++;
       int last = buffer2_ct - 1;
       while (last >= 0 && HtmlIsWhite(static_cast<unsigned char>(buffer2[last]))) last--;
@@ -474,7 +492,10 @@ void HtmlResetRun() {
   in_body = in_and = 0;
   and_ct = 0;
   and_str[0] = 0;
-  h_line_count = 0;
+  h_line_count = h_count_start.lines;
+  pre_tag_ct = h_count_start.pres;
+  paragraph_ct = h_count_start.paragraphs;
+  h_too_large = 0;
   in_span_directive = 0;
   just_added_blank_line = 0;
   dont_display_span_min = -1;
@@ -601,7 +622,7 @@ char DoConvertHtmlToTextParseChar(char c, void* out, char dry_run) {
   if (!in_body) {
     if (HtmlCheckLastCharsContainString("<body")) {
       in_body = 1;
-      in_bracket_count = 1;
+      in_bracket_count = 1 + h_count_start.brackets;
     } else {
       HtmlRecordChar(c);
       return 1;
@@ -635,7 +656,7 @@ char DoConvertHtmlToTextParseChar(char c, void* out, char dry_run) {
   }
 
   if (c == '<') {
-    in_bracket_count++;
+    HtmlCountUp(&in_bracket_count, "nested tags");
   } else if (c == '>') {
     in_bracket_count--;
     if (in_bracket_count < 0) {
@@ -648,7 +669,7 @@ char DoConvertHtmlToTextParseChar(char c, void* out, char dry_run) {
     in_span_directive = 0;
     if (in_bracket_count == 0) HtmlEndOfTag(out, dry_run);
   } else if (in_bracket_count == 1) {
-    if (c == ' ' && HtmlCheckLastCharsContainString("<p")) paragraph_ct++;
+    if (c == ' ' && HtmlCheckLastCharsContainString("<p")) HtmlCountUp(&paragraph_ct, "open <p> tags");
     if ((c == 'n' || c == 'N') && HtmlCheckLastCharsContainString("<spa")) {
       if (span_count < HTML_MAX_SPANS) span_count++;
       in_span_directive = 1;
@@ -704,20 +725,22 @@ char DoConvertHtmlToText(void* in, void* out, char dry_run) {
     }
     piece_before = is_piece;
     if (!is_piece) {
-      h_line_count++;
+      HtmlCountUp(&h_line_count, "source lines");
       if (dry_run) {
         if (h_line_count >= HTML_DRY_RUN_LINES) break;
       } else if (h_line_count % 100 == 0) {
         HtmlProgress(true);
       }
     }
-    if (quit_loading_book) break;
+    if (quit_loading_book || h_too_large) break;
   }
   // A sequence or a reference still open at the end of the file is text as it stood.
   if (h_utf8_need > 0) HtmlFlushUtf8AsLatin1(out);
   if (in_and) HtmlWriteReferenceAsText(out);
   return 1;
 }
+
+void HtmlInjectCountStart(const HtmlCountStart& start) { h_count_start = start; }
 
 char CreateTextFileFromHtmlFile(char append, char* display_name, char* title, char* author) {
   if (!buffer2) {
@@ -746,6 +769,10 @@ char CreateTextFileFromHtmlFile(char append, char* display_name, char* title, ch
     if (quit_loading_book) {
       ComFileClose(in);
       return 1;
+    }
+    if (h_too_large) {
+      MainTurnOffBoxMessage();
+      return ComFileCloseAndFail(in);
     }
     unsigned int p = h_num_paragraphs;
     if (p > 0) {
@@ -785,6 +812,12 @@ char CreateTextFileFromHtmlFile(char append, char* display_name, char* title, ch
     ComFileClose(in);
     ComFileClose(out);
     return 1;
+  }
+  if (h_too_large) {
+    ComFileClose(in);
+    ComFileClose(out);
+    MainTurnOffBoxMessage();
+    return 0;
   }
   if (HtmlPendingHasText()) HtmlWrite(out, buffer2, buffer2_ct);
   HtmlStartEmptyLine();

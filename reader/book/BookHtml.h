@@ -15,7 +15,9 @@
 char CreateTextFileFromHtmlFile(char append, char* display_name, char* title, char* author);
 
 // One run over the source file (`in`, a ComFile handle); `out` null writes nothing. A dry run
-// gathers the paragraph statistics of Auto and stops after the 2001st source line. Always 1.
+// gathers the paragraph statistics of Auto and stops after the 2001st source line. Always 1; a
+// book whose counts (source lines, open tags) pass what an int holds ends the run early, logged,
+// and CreateTextFileFromHtmlFile then fails.
 char DoConvertHtmlToText(void* in, void* out, char dry_run);
 
 // One source byte through the converter. Always 1.
@@ -40,5 +42,13 @@ char HtmlConvertFinishCurrentLineIfNeeded(void* out, char mode);
 // 1 when the letters and digits of `prefix` begin the letters and digits of `text`, compared
 // without regard to case; every other character is skipped on both sides.
 char HtmlConvertStrIStr(const char* text, const char* prefix);
+
+// Test seam: the next runs start these counts of the book at the values given instead of 0 (the
+// tag nesting counted from the body on), so that a test reaches their limits without a book of
+// gigabytes. All 0 turns it off.
+struct HtmlCountStart {
+  int lines, brackets, paragraphs, pres;
+};
+void HtmlInjectCountStart(const HtmlCountStart& start);
 
 #endif

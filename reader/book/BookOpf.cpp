@@ -237,7 +237,7 @@ char CreateTextFileFromOpfFile(char* path) {
   for (OpfPart& part : parts) {
     if (!OpfIsTextPart(part.file)) continue;
     if (!done_ids.insert(part.id).second) continue;
-    if (converted && ComFileGetSizeFilename(text_filename) > OPF_MAX_TEXT) {
+    if (converted && ComFileGetSizeFilename64(text_filename) > OPF_MAX_TEXT) {
       DebugError(OPF_FN, "Converted text too large <%s>", package.c_str());
       return 0;
     }

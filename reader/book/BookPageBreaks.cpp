@@ -86,6 +86,9 @@ void HistoryPush(signed char type) {
   pb_history[pb_history_head] = type;
 }
 
+// The test seam of PageBreaksInjectLineCountStart: where pass 1's count of lines starts.
+uint64_t pb_line_count_start;
+
 // The class of the break stored at position i of page_breaks.
 int ClassAt(int i) { return BreakClass(i, num_page_breaks); }
 
@@ -101,6 +104,8 @@ void PageBreaksRelease() {
     lines_to_remove_after_page_break[c] = 0;
   }
 }
+
+void PageBreaksInjectLineCountStart(uint64_t n) { pb_line_count_start = n; }
 
 char GetLineFormatType(char* line) {
   if (!line || !line[0]) return kTypeEmpty;
@@ -129,14 +134,21 @@ char AnalysePageBreaks() {
   void* file = BookOpenTextFileForPass("AnalysePageBreaks");
   if (!file) return 0;
 
-  // Pass 1: count the form-feed lines.
+  // Pass 1: count the form-feed lines, and all lines: their indexes must fit the table's entries
+  // and lie below kNoBreak.
   uint64_t count = 0;
+  uint64_t lines = pb_line_count_start;
   while (ComFileReadLine(file, buffer, BOOK_READ_LIMIT)) {
+    lines++;
     if (buffer[0] == '\f') count++;
   }
   if (count == 0) {
     ComFileClose(file);
     return 1;
+  }
+  if (lines > (uint64_t)kNoBreak) {
+    DebugError("AnalysePageBreaks", "Book too large: more than %u lines in <%s>", (unsigned)kNoBreak, text_filename);
+    return ComFileCloseAndFail(file);
   }
   if (count > (uint64_t)INT32_MAX / sizeof(uint32_t)) {
     DebugError("AnalysePageBreaks", "No memory");

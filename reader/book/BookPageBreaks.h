@@ -27,4 +27,8 @@ char GetLineFormatType(char* line);
 // under the caller's name on failure.
 void* BookOpenTextFileForPass(const char* caller);
 
+// Test seam: the analysis counts the file's lines from n instead of 0, so that a test reaches the
+// limit of the line indexes without a file of billions of lines. 0 turns it off.
+void PageBreaksInjectLineCountStart(uint64_t n);
+
 #endif

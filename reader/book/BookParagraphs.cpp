@@ -22,6 +22,9 @@ char pl_last_line_finished;
 namespace {
 
 const int64_t kMaxParagraph = 0x7fff0000;
+// Entries the paragraph list may hold: the list, and the display-line list that takes at least
+// one line per entry, must fit the program's records.
+const int64_t kMaxEntries = INT32_MAX / (int64_t)sizeof(_Line);
 
 // The number of entries that pass 0 counted, which passes 1 and 2 must reproduce.
 int pl_pass0_count;
@@ -31,6 +34,22 @@ int pl_list_size;
 _Line* pl_list;  // the list that pass 1 allocated, to tell it from a list freed since
 // Pass 2: bytes written so far into the open paragraph's text.
 uint32_t pl_text_len;
+// Set when the book gave more entries than the list may hold; the pass then fails.
+bool pl_too_many;
+// The test seam of ParseLinesInjectCountStart: where the count of the passes starts.
+int pl_count_start = 1;
+
+// Counts one more entry, unless the list is full: then the pass is refused with its reason.
+void NextEntry() {
+  if ((int64_t)num_lines + 1 > kMaxEntries) {
+    if (!pl_too_many)
+      DebugError("ParseLinesDoLineFromFile", "Book too large: more than %d entries in <%s>", (int)kMaxEntries,
+                 text_filename);
+    pl_too_many = true;
+    return;
+  }
+  num_lines++;
+}
 
 bool HasEntry(int i) { return line_list && line_list == pl_list && i >= 0 && i < pl_list_size; }
 
@@ -41,7 +60,7 @@ void CloseParagraph(char pass) {
     if (pass == 1) line_list[num_lines].length = (uint32_t)pl_last_line_len;
     if (pass == 2 && line_list[num_lines].text) line_list[num_lines].length = pl_text_len;
   }
-  num_lines++;
+  NextEntry();
   pl_last_line_len = 0;
   pl_last_line_finished = 1;
   pl_text_len = 0;
@@ -56,7 +75,7 @@ void AddEmptyEntry(char pass, uint8_t mark) {
       if (e->text) e->text[0] = 0;
     }
   }
-  num_lines++;
+  NextEntry();
 }
 
 // Pass 2: appends n bytes to the open paragraph's text within the room counted in pass 1.
@@ -144,13 +163,16 @@ char ParseLinesStart() {
   pl_last_line_len = 0;
   pl_last_line_finished = 1;
   pl_text_len = 0;
+  pl_too_many = false;
   if (HasEntry(0)) {
     line_list[0].length = 0;
     if (line_list[0].text) line_list[0].text[0] = 0;
   }
-  num_lines = 1;
+  num_lines = pl_count_start;
   return 1;
 }
+
+void ParseLinesInjectCountStart(int n) { pl_count_start = n > 1 ? n : 1; }
 
 char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   if (quit_loading_book) return 1;
@@ -187,7 +209,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
       CloseParagraph(pass);
     }
     AddEmptyEntry(pass, 0);
-    return 1;
+    return pl_too_many ? 0 : 1;
   }
 
   // A horizontal rule is always an entry of its own.
@@ -195,7 +217,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     if (!pl_last_line_finished) CloseParagraph(pass);
     GrowParagraph(pass, false, line, len);
     CloseParagraph(pass);
-    return 1;
+    return pl_too_many ? 0 : 1;
   }
 
   bool blank = false;
@@ -210,13 +232,13 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   bool spaced = strstr((const char*)line, "          ") != nullptr;
   int full = 2 * max_line_width / 3;
   if (divider_line || spaced || (int64_t)len < (int64_t)full) CloseParagraph(pass);
-  return 1;
+  return pl_too_many ? 0 : 1;
 }
 
 char ParseLinesEnd(char pass) {
   if ((pass == 1 || pass == 2) && !line_list) return 0;
   if (!pl_last_line_finished) CloseParagraph(pass);
-  return 1;
+  return pl_too_many ? 0 : 1;
 }
 
 char GetMaxLineWidthInTextFile() {

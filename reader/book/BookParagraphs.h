@@ -21,4 +21,8 @@ char ParseLinesStart();
 char ParseLinesDoLineFromFile(unsigned char* line, char pass);
 char ParseLinesEnd(char pass);
 
+// Test seam: the passes count their entries from n (instead of 1) after entry 0, so that a test
+// reaches the list's limit without a book of millions of lines. 1 turns it off.
+void ParseLinesInjectCountStart(int n);
+
 #endif

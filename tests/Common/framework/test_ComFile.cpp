@@ -701,6 +701,37 @@ TEST_F(ComFileTest, EmptyPathsAreRefusedWithTheirMessages) {
   EXPECT_EQ(Log(), want);
 }
 
+TEST_F(ComFileTest, SizesOf2GiBAndMoreAreNeverAnsweredAsSmall) {
+  // Sparse files: their sizes cost no disk. A size that does not fit 32 bits is answered as the
+  // largest that does, never as 0 or as its low bits; the 64-bit query answers it whole.
+  const int64_t sizes[] = {10, INT32_MAX, (int64_t)INT32_MAX + 1, (3LL << 30) + 5, (4LL << 30) + 10};
+  for (int64_t size : sizes) {
+    SCOPED_TRACE(size);
+    std::string p = Path("sparse.bin");
+    int fd = open(p.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(0, ftruncate(fd, (off_t)size));
+    close(fd);
+    const int32_t fits = size > INT32_MAX ? INT32_MAX : (int32_t)size;
+    EXPECT_EQ(fits, ComFileGetSizeFilename(p.c_str()));
+    EXPECT_EQ(size, ComFileGetSizeFilename64(p.c_str()));
+    void* f = ComFileOpenForReading(p.c_str());
+    ASSERT_NE(f, nullptr);
+    char c;
+    ASSERT_EQ(1, ComFileRead(f, &c, 1));
+    EXPECT_EQ(fits, ComFileGetSize(f));
+    EXPECT_EQ(size, ComFileGetSize64(f));
+    EXPECT_EQ(1, ftello(static_cast<FILE*>(f))) << "the position is kept";
+    ComFileClose(f);
+    EXPECT_EQ(size > INT32_MAX, Logged("ComFileGetSize", "Size " + std::to_string(size) + " does not fit, answered as 2147483647"));
+    unlink(p.c_str());
+  }
+  EXPECT_EQ(0, ComFileGetSizeFilename(Path("missing.dat").c_str()));
+  EXPECT_EQ(-1, ComFileGetSizeFilename64(Path("missing.dat").c_str()));
+  EXPECT_EQ(-1, ComFileGetSize64(nullptr));
+  EXPECT_TRUE(Logged("ComFileGetSize", "Problem getting size"));
+}
+
 TEST_F(ComFileTest, SizeKeepsPositionAndSeeksWork) {
   std::string p = Path("s.bin");
   WriteAll(p, "0123456789");

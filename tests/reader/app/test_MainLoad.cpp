@@ -652,10 +652,13 @@ TEST_F(ReaderHome, FailedPassEndsTheLoadAndKeepsItsStateUntilExit) {
     std::string text;
     const char* logged;  // the failing pass's report
     char problem;        // 0: refused with its reason for the Load screen instead
+    int count_start;     // where the paragraph count starts (0: as usual)
   } cases[] = {
-      {"Blank.txt", "\n\n\n", "No text to show", 0},
+      {"Blank.txt", "\n\n\n", "No text to show", 0, 0},
       // Enough text for every paragraph pass; the book font is not set up, so the formatter fails.
-      {"NoFont.txt", "First paragraph.\n\nSecond paragraph.\n", "No book font", 1},
+      {"NoFont.txt", "First paragraph.\n\nSecond paragraph.\n", "No book font", 1, 0},
+      // More paragraphs than the list holds: the count starts at the last that an int holds.
+      {"Huge.txt", "First paragraph.\n\nSecond paragraph.\n", "Book too large: more than", 1, INT32_MAX},
   };
   for (const Case& c : cases) {
     std::string book = books_ + "/" + c.name;
@@ -663,7 +666,9 @@ TEST_F(ReaderHome, FailedPassEndsTheLoadAndKeepsItsStateUntilExit) {
     std::string log = home_ + "/" + c.name + ".log";
     DebugSetLogFilename(log.c_str(), 1);
     ASSERT_EQ(MainSetupFilename(&book[0], nullptr), 1) << c.name;
+    ParseLinesInjectCountStart(c.count_start);
     EXPECT_EQ(MainInit(), 0) << c.name;
+    ParseLinesInjectCountStart(1);
     EXPECT_EQ(main_loading_book, 0) << c.name;
     EXPECT_EQ(had_problem_loading_book, c.problem) << c.name;
     EXPECT_EQ(num_formatted_lines, 0) << c.name;

@@ -437,6 +437,27 @@ TEST_F(BookCacheTest, ACacheIsUsedOnlyForTheBookItWasMadeFrom) {
   }
 }
 
+TEST_F(BookCacheTest, ACacheOf2GiBOrMoreIsUsedAndKept) {
+  // The cache of a huge book: made sparse, and its record made to vouch for it as the conversion
+  // would have. It must not pass for an empty cache that is deleted and made again.
+  UseBook("Huge.html", "Huge");
+  WriteBytes(pdf_filename, "<html><body><p>The start of a huge book.</p></body></html>\n");
+  ASSERT_EQ(1, CreateTextFileIfNeeded());
+  const long long size = (3LL << 30) + 7;
+  ASSERT_EQ(0, truncate(text_filename, (off_t)size));
+  const std::string record = std::string(text_filename) + ".src";
+  std::string text = Read(record);
+  const size_t last = text.rfind(' ', text.size() - 2);
+  ASSERT_NE(std::string::npos, last);
+  WriteBytes(record, text.substr(0, last + 1) + std::to_string(size) + "\n");
+
+  EXPECT_EQ(1, CreateTextFileIfNeeded());
+  EXPECT_EQ(0, CreateTextFileMadeByLastLoad());
+  struct stat st;
+  ASSERT_EQ(0, stat(text_filename, &st));
+  EXPECT_EQ(size, (long long)st.st_size);
+}
+
 // A book saved again while it is being converted: the load shows what was converted, and the next
 // load converts the book as it is now.
 TEST_F(BookCacheTest, ABookChangedDuringItsConversionIsConvertedAgain) {

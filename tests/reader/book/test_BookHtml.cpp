@@ -317,3 +317,40 @@ TEST_F(BookHtmlTest, HostileFilesConvertWithoutHarm) {
 }
 
 }  // namespace
+
+TEST_F(BookHtmlTest, CountsOfAHugeBookNeverWrapAndTheBookIsRefused) {
+  // The counts start near what an int holds, as in a book of gigabytes; one more line, tag or
+  // nesting level refuses the book with its reason instead of wrapping the count.
+  struct Case {
+    const char* what;
+    HtmlCountStart start;
+    char mode;
+    const char* html;
+  } cases[] = {
+      {"source lines", {INT32_MAX - 1, 0, 0, 0}, 0, "<body>\na\nb\nc\n"},
+      {"source lines", {INT32_MAX - 1, 0, 0, 0}, 2, "<body>\na\nb\nc\n"},  // in Auto's dry run
+      {"nested tags", {0, INT32_MAX - 1, 0, 0}, 0, "<body><<b>x</b>\n"},
+      {"open <p> tags", {0, 0, INT32_MAX, 0}, 0, "<body><p>a</p>\n"},
+      {"open <p> tags", {0, 0, INT32_MAX, 0}, 0, "<body><p class=\"x\">a</p>\n"},
+      {"open <pre> tags", {0, 0, 0, INT32_MAX}, 0, "<body><pre>x</pre>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.what << " in mode " << (int)c.mode);
+    config.html_paragraph_spacing = c.mode;
+    WriteBytes(pdf_filename, c.html);
+    const std::string reason = "Book too large: more than 2147483647 " + std::string(c.what);
+    const size_t told = Count(Log(), reason);
+    HtmlInjectCountStart(c.start);
+    EXPECT_EQ(0, CreateTextFileFromHtmlFile(0, nullptr, nullptr, nullptr));
+    HtmlInjectCountStart({0, 0, 0, 0});
+    EXPECT_EQ(told + 1, Count(Log(), reason));
+  }
+  // Counts that end just at the limit are a book like any other.
+  const std::string html = "<body>\na\nb\nc\n";
+  const std::string text = Convert(html);
+  const size_t told = Count(Log(), "Book too large");
+  HtmlInjectCountStart({INT32_MAX - 4, 0, 0, 0});
+  EXPECT_EQ(text, Convert(html));
+  HtmlInjectCountStart({0, 0, 0, 0});
+  EXPECT_EQ(told, Count(Log(), "Book too large"));
+}

@@ -266,4 +266,25 @@ TEST_F(PageBreaksTest, MissingFileOrBufferFails) {
   EXPECT_EQ(0, num_page_breaks);
 }
 
+TEST_F(PageBreaksTest, ABookOfMoreLinesThanTheIndexesHoldIsRefusedWhenItHasBreaks) {
+  // The count of lines starts near the limit of the 32-bit line indexes, as in a file of
+  // billions of lines; a file without form feeds needs no index and is kept whole.
+  const std::string five = "a\n\fb\n\fc\n\fd\n\f\n";
+  struct Case {
+    uint64_t start;
+    std::string file;
+    char result;
+  } cases[] = {{UINT32_MAX - 5, five, 1}, {UINT32_MAX - 4, five, 0}, {UINT64_MAX / 2, "a\nb\n", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    WriteBook(c.file);
+    const std::string reason = "Book too large: more than 4294967295 lines in <" + std::string(text_filename) + ">";
+    const size_t told = Count(Log(), reason);
+    PageBreaksInjectLineCountStart(c.start);
+    EXPECT_EQ(c.result, AnalysePageBreaks());
+    PageBreaksInjectLineCountStart(0);
+    EXPECT_EQ(told + (c.result ? 0 : 1), Count(Log(), reason));
+  }
+}
+
 }  // namespace

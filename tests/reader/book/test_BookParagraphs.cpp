@@ -2,6 +2,8 @@
 // treatment of form-feed lines after the page-break analysis, and the three passes' checks.
 #include "book_layout_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 using Entries = std::vector<LayoutEntry>;
@@ -183,6 +185,37 @@ TEST_F(ParagraphsTest, ALineLongerThanTheReadLimitArrivesInPieces) {
   Entries got = Paragraphs();
   ASSERT_EQ(2u, got.size());
   EXPECT_EQ(std::string(9998, 'x') + " " + std::string(2002, 'x'), got[1].text);
+}
+
+TEST_F(ParagraphsTest, ABookOfMoreEntriesThanTheListHoldsIsRefused) {
+  // Six entries after entry 0: a paragraph, an empty line, a paragraph that the page break
+  // closes, an empty entry and the divider, and the next page's paragraph. The count starts near
+  // the list's limit, as in a book of millions of lines.
+  config.page_divisions = 1;
+  WriteBook(kShort + "\n\n" + kShort + "\n\fpage two\n");
+  ASSERT_EQ(1, AnalysePageBreaks());
+  ASSERT_EQ(1, GetMaxLineWidthInTextFile());
+  const int limit = (int)(INT32_MAX / sizeof(_Line));
+  const std::string reason = "Book too large: more than " + std::to_string(limit) + " entries in <" + text_filename + ">";
+  struct Case {
+    int start;
+    bool fits;
+  } cases[] = {{1, true}, {limit - 6, true}, {limit - 5, false}, {INT32_MAX - 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    const size_t told = Count(Log(), reason);
+    ParseLinesInjectCountStart(c.start);
+    EXPECT_EQ(c.fits ? 1 : 0, CountNumLinesInTextFile());
+    ParseLinesInjectCountStart(1);
+    if (c.fits) {
+      EXPECT_EQ(c.start + 6, num_lines);
+      EXPECT_EQ(told, Count(Log(), reason));
+    } else {
+      EXPECT_LE(num_lines, std::max(c.start, limit)) << "counted past the limit";
+      EXPECT_EQ(told + 1, Count(Log(), reason));
+      EXPECT_NE(std::string::npos, Log().find("( CountNumLinesInTextFile )  2  ParseLinesDoLineFromFile() failed"));
+    }
+  }
 }
 
 }  // namespace
