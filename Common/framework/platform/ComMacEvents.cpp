@@ -332,6 +332,8 @@ char ComMacEventsIsResizePending() { return cme_resize_pending; }
 char ComMacEventsApplyPendingResize() {
   if (!cme_resize_pending) return 0;
   cme_resize_pending = 0;
+  // After a quit request the graphics would only be rebuilt to be deleted.
+  if (cme_quit_main_loop) return 0;
   ComMacWinResizeCB(cme_resize_width, cme_resize_height);
   return 1;
 }

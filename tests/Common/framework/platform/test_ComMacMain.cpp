@@ -338,6 +338,22 @@ void PushResize(int w, int h) {
   SDL_PushEvent(&e);
 }
 
+// A resize kept from a pump inside a frame is not applied once the window has been closed: the
+// graphics are not rebuilt only to be deleted.
+TEST_F(MainTest, AResizeIsNotAppliedAfterTheWindowsClose) {
+  Cfg().quit_after_frames = 0;
+  Cfg().on_tick = [](int frame) {
+    if (frame != 1) return;
+    PushResize(400, 300);
+    ComWinRunMessagesOnlyLoop(10);
+    PushClose();
+  };
+  EXPECT_EQ(0, RunMain());
+  std::vector<std::string> t = Trace();
+  EXPECT_EQ(1, (int)std::count(t.begin(), t.end(), "create_graphics"));
+  EXPECT_EQ(0, (int)std::count(t.begin(), t.end(), "post_res_change"));
+}
+
 TEST_F(MainTest, BurstOfResizesRebuildsOnceFromTheTopLevel) {
   Cfg().fps = 20;
   Cfg().quit_after_frames = 4;
