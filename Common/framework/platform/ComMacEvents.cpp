@@ -244,43 +244,74 @@ static void Dispatch(SDL_Event* e) {
   if (!ComMacEventsHandler(e)) ComMacEventsHandleEvent(e);
 }
 
-char ComMacEventsRunLoop() {
+// Whether the program is to end, looked at before every event is handled: a termination signal,
+// or the platform's quit or the window's close anywhere in the queue. Those two are taken ahead
+// of the events queued before them: a key may lay the whole book out again, and a person who
+// closes the window (or a signal) waits for none of that; what is saved is what was on screen.
+static char QuitRequested() {
   QuitOnSignal();
-  if (cme_quit_main_loop) return 0;
+  if (cme_quit_main_loop) return 1;
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
+  SDL_PumpEvents();
   SDL_Event e;
-  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_PollEvent(&e)) Dispatch(&e);
+  // The application may refuse the quit: each is handled once, as in its turn.
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) == 1) {
+    QuitCommand();
+    if (cme_quit_main_loop) return 1;
+  }
+  SDL_Event w[64];
+  const int n = SDL_PeepEvents(w, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  for (int i = 0; i < n; i++) {
+    if (w[i].window.event != SDL_WINDOWEVENT_CLOSE) continue;
+    ComMacEventsStopLoop();
+    ComMacWinGotEvent(0);
+    return 1;
+  }
+  return 0;
+}
+
+// Handles the next pending event unless the program is to end first; 0 when it is.
+static char DispatchNext(char* handled) {
+  *handled = 0;
+  if (QuitRequested()) return 0;
+  SDL_Event e;
+  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    *handled = 1;
+    Dispatch(&e);
+  }
   return 1;
 }
 
+char ComMacEventsRunLoop() {
+  char handled;
+  return DispatchNext(&handled);
+}
+
 char ComMacEventsRunLoopWithWait(unsigned ticks) {
-  QuitOnSignal();
-  if (cme_quit_main_loop) return 0;
-  SDL_Event e;
+  if (QuitRequested()) return 0;
   int ms = (int)((unsigned long long)ticks * 1000ull / 60ull);
   if (ms > (int)kSignalCheckMs) ms = (int)kSignalCheckMs;
-  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_WaitEventTimeout(&e, ms)) Dispatch(&e);
+  char handled = 0;
+  // The wait leaves the event queued, so a quit that came with it is still seen first.
+  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_WaitEventTimeout(nullptr, ms)) DispatchNext(&handled);
   QuitOnSignal();
   return 1;
 }
 
 char ComMacEventsWaitAndDispatch(unsigned ms) {
-  QuitOnSignal();
-  if (cme_quit_main_loop) return 0;
+  if (QuitRequested()) return 0;
   // The caller's loop waits again for what is left of its interval.
   if (ms > kSignalCheckMs) ms = kSignalCheckMs;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
     if (ms) SDL_Delay(ms);
     return 1;
   }
-  SDL_Event e;
-  int got = ms ? SDL_WaitEventTimeout(&e, (int)(ms > 0x7FFFFFFF ? 0x7FFFFFFF : ms)) : SDL_PollEvent(&e);
+  if (ms) SDL_WaitEventTimeout(nullptr, (int)ms);
   // Bounded so that a flood of motion events cannot hold the loop.
-  for (int n = 0; got && n < 512; n++) {
-    Dispatch(&e);
-    got = SDL_PollEvent(&e);
-  }
-  QuitOnSignal();
-  return cme_quit_main_loop ? 0 : 1;
+  char handled = 1;
+  for (int n = 0; handled && n < 512; n++)
+    if (!DispatchNext(&handled)) return 0;
+  return QuitRequested() ? 0 : 1;
 }
 
 char ComWinRunMessagesOnlyLoop(int count) {
@@ -301,6 +332,8 @@ char ComMacEventsIsResizePending() { return cme_resize_pending; }
 char ComMacEventsApplyPendingResize() {
   if (!cme_resize_pending) return 0;
   cme_resize_pending = 0;
+  // After a quit request the graphics would only be rebuilt to be deleted.
+  if (cme_quit_main_loop) return 0;
   ComMacWinResizeCB(cme_resize_width, cme_resize_height);
   return 1;
 }

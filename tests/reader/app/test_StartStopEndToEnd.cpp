@@ -13,6 +13,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Config.h"
 #include "ReaderDriver.h"
@@ -130,8 +131,9 @@ TEST_F(StartStopEndToEnd, AFifoAsTheLogNeitherHoldsTheStartNorOutlivesTheFirstSi
 
 // Each moment as a person reaches it, then a signal: the reader ends through its own exit, with
 // the status of that path (the start-up's failure before the window exists, 0 once it is up), and
-// never by the signal itself, which would lose the reading position. The limit only catches a
-// reader that does not end; how fast it ends is the benchmark's to measure.
+// never by the signal itself, which would lose the reading position. The limit mostly only catches
+// a reader that does not end; how fast it ends is the benchmark's to measure. With layout keys
+// queued it is tight: a reader that lays the book out for each of them first takes seconds.
 TEST_F(StartStopEndToEnd, ASignalEndsTheReaderAtAnyMoment) {
   if (!getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
   const std::string txt = std::string(LECTREL_RESOURCES) + "/Samples/Sample.txt";
@@ -146,6 +148,7 @@ TEST_F(StartStopEndToEnd, ASignalEndsTheReaderAtAnyMoment) {
     std::function<bool(Reader& r, const std::string& home)> reach;
     bool saves_position;
     int status;  // main's answer on that path, as the exit status
+    double limit = 10;  // seconds from the signal to the exit
   };
   const int kStartUp = 255;  // main answers -1 when the start-up is given up
   auto dialog = [](Reader&, const std::string&) { return true; };
@@ -188,6 +191,18 @@ TEST_F(StartStopEndToEnd, ASignalEndsTheReaderAtAnyMoment) {
          return r.Settle(&s, 10);
        },
        true, 0},
+      // Twenty text-size keys typed faster than the book is laid out: the ones still queued when
+      // the signal comes are not laid out first.
+      {"layout keys queued", SIGTERM, txt, nullptr, nullptr,
+       [&](Reader& r, const std::string& home) {
+         if (!reading(r, home)) return false;
+         std::vector<std::string> keys = {"key", "--delay", "0"};
+         keys.insert(keys.end(), 20, "plus");
+         r.Xdo(keys);
+         SleepMs(200);  // the first layouts are under way
+         return r.Running();
+       },
+       true, 0, 1.5},
       {"a conversion", SIGINT, pdf, nullptr, nullptr,
        [](Reader& r, const std::string&) { return r.WaitForProgressBox(30); }, false, 0},
   };
@@ -201,8 +216,10 @@ TEST_F(StartStopEndToEnd, ASignalEndsTheReaderAtAnyMoment) {
     r.SetEnv("NO_AT_BRIDGE", "1");
     ASSERT_TRUE(r.Start());
     ASSERT_TRUE(m.reach(r, home)) << "the moment was not reached";
+    const double signalled = NowSeconds();
     r.Signal(m.sig);
     const int status = r.WaitExit(10);
+    EXPECT_LT(NowSeconds() - signalled, m.limit);
     EXPECT_NE(status, -2) << "still running 10 s after the signal";
     EXPECT_NE(status, -1) << "ended by the signal, not by its own exit";
     EXPECT_EQ(status, m.status);

@@ -22,6 +22,7 @@ struct Config {
   void (*on_post_3d)() = nullptr;
   void (*on_tick)(int frame) = nullptr;  // each ticking frame with the menu layer off
   void (*on_pre_3d)() = nullptr;
+  void (*on_key_down)(int key) = nullptr;  // each key down with the menu layer off
 };
 
 Config& Cfg();

@@ -80,7 +80,11 @@ static void DblOff(char b) { g_keys.push_back("dbl " + std::to_string(b)); }
 static void MoveOff(int x, int y) { g_keys.push_back("move " + std::to_string(x) + " " + std::to_string(y)); }
 static void MoveOn(int x, int y) { g_keys.push_back("move_on " + std::to_string(x) + " " + std::to_string(y)); }
 static void WheelOff(int d) { g_keys.push_back("wheel " + std::to_string(d)); }
-static char KeyDownOff(int k) { g_keys.push_back("down " + std::to_string(k)); return 0; }
+static char KeyDownOff(int k) {
+  g_keys.push_back("down " + std::to_string(k));
+  if (g_cfg.on_key_down) g_cfg.on_key_down(k);
+  return 0;
+}
 static char KeyDownOn(int k) { g_keys.push_back("down_on " + std::to_string(k)); return 0; }
 static char KeyUpOff(int k) { g_keys.push_back("up " + std::to_string(k)); return 0; }
 static char KeyUpOn(int k) { g_keys.push_back("up_on " + std::to_string(k)); return 0; }

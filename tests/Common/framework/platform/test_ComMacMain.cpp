@@ -251,6 +251,82 @@ TEST_F(MainTest, PumpInsideAFrameDoesNotNestFrames) {
   EXPECT_LT((int32_t)(FrameTimes()[1] - FrameTimes()[0]), 500);
 }
 
+void PushQuit() {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+}
+
+void PushClose() {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  e.window.windowID = SDL_GetWindowID(main_window);
+  SDL_PushEvent(&e);
+}
+
+// Twenty presses of F1 (program code 232), as a burst of layout keys would come.
+void PushTwentyKeys() {
+  for (int i = 0; i < 20; i++) {
+    PushKey(SDLK_F1, SDL_KEYDOWN);
+    PushKey(SDLK_F1, SDL_KEYUP);
+  }
+}
+
+int KeysHandled() { return (int)std::count(Keys().begin(), Keys().end(), "down 232"); }
+
+// A quit asked for in the same batch as a burst of keys ends the loop before any of them is
+// handled, wherever it stands in the queue: each key could lay a whole book out again.
+TEST_F(MainTest, AQuitInABatchOfKeysIsHandledBeforeThem) {
+  struct Case {
+    const char* name;
+    void (*push)();
+    bool in_a_pump;  // pumped inside a frame, as a book's load does
+  } cases[] = {
+      {"the platform's quit, then keys", [] { PushQuit(); PushTwentyKeys(); }, false},
+      {"the window's close, then keys", [] { PushClose(); PushTwentyKeys(); }, false},
+      {"keys, then the window's close", [] { PushTwentyKeys(); PushClose(); }, false},
+      {"keys, then the platform's quit, in a pump", [] { PushTwentyKeys(); PushQuit(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    Cfg().quit_after_frames = 0;
+    static const Case* current;
+    static char pump_answer;
+    current = &c;
+    pump_answer = -1;
+    Cfg().on_tick = [](int frame) {
+      if (frame != 1) return;
+      current->push();
+      if (current->in_a_pump) pump_answer = ComWinRunMessagesOnlyLoop(100);
+    };
+    EXPECT_EQ(0, RunMain());
+    EXPECT_EQ(0, KeysHandled());
+    if (c.in_a_pump) {
+      EXPECT_EQ(0, pump_answer);
+    }
+  }
+}
+
+// A termination signal that comes while a key is handled (a layout under way) is seen before the
+// next key of the batch. In a child: a signal stays received for the whole process.
+TEST_F(MainTest, ASignalDuringAKeyEndsTheLoopBeforeTheNextKey) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto run = [this] {
+    Cfg().quit_after_frames = 0;
+    Cfg().on_tick = [](int frame) {
+      if (frame == 1) PushTwentyKeys();
+    };
+    Cfg().on_key_down = [](int) { raise(SIGTERM); };
+    const int result = RunMain();
+    _exit(result == 0 ? KeysHandled() : 100);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), "") << "the exit code is the number of keys handled";
+}
+
 void PushResize(int w, int h) {
   SDL_Event e;
   SDL_zero(e);
@@ -260,6 +336,22 @@ void PushResize(int w, int h) {
   e.window.data1 = w;
   e.window.data2 = h;
   SDL_PushEvent(&e);
+}
+
+// A resize kept from a pump inside a frame is not applied once the window has been closed: the
+// graphics are not rebuilt only to be deleted.
+TEST_F(MainTest, AResizeIsNotAppliedAfterTheWindowsClose) {
+  Cfg().quit_after_frames = 0;
+  Cfg().on_tick = [](int frame) {
+    if (frame != 1) return;
+    PushResize(400, 300);
+    ComWinRunMessagesOnlyLoop(10);
+    PushClose();
+  };
+  EXPECT_EQ(0, RunMain());
+  std::vector<std::string> t = Trace();
+  EXPECT_EQ(1, (int)std::count(t.begin(), t.end(), "create_graphics"));
+  EXPECT_EQ(0, (int)std::count(t.begin(), t.end(), "post_res_change"));
 }
 
 TEST_F(MainTest, BurstOfResizesRebuildsOnceFromTheTopLevel) {
