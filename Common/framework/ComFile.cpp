@@ -228,6 +228,11 @@ int MakeLockedTempNamed(const char* path, std::string* temp_out) {
 // open file description (flock), so it also holds against a removal in this process, and closing
 // some other descriptor of the file never drops it. The descriptor, or -1 with errno set.
 int MakeTemp(const char* path, mode_t mode, std::string* temp_out) {
+  // A file whose own name does not fit could never take it.
+  if (ComFileNameRoomFor(path, 0) < strlen(path)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
   int fd = MakeLockedTempUnnamed(path, temp_out);
   if (fd < 0) fd = MakeLockedTempNamed(path, temp_out);
   if (fd >= 0) fchmod(fd, mode);

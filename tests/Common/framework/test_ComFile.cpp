@@ -524,12 +524,20 @@ TEST_F(ComFileTest, ALongNameGetsATemporaryThatFitsAndIsKnownAsOne) {
     EXPECT_LE(left.size(), (size_t)name_max);
     const std::string stem = left.substr(0, left.size() - 11);
     EXPECT_EQ(base.compare(0, stem.size(), stem), 0) << "a cut of the file's name";
-    if (stem.size() < base.size()) EXPECT_NE((unsigned char)base[stem.size()] & 0xC0, 0x80u) << "cut between characters";
+    if (stem.size() < base.size()) {
+      EXPECT_NE((unsigned char)base[stem.size()] & 0xC0, 0x80u) << "cut between characters";
+    }
     EXPECT_EQ(ComFileIsTemporaryName(left.c_str()), 1);
     EXPECT_EQ(ComFileRemoveLeftoverTemporaries(dir_.c_str()), 1);
     EXPECT_EQ(TempFilesLeft(), 0);
     unlink(to.c_str());
   }
+  // A name that can never be given is refused at once, not after the writing.
+  const std::string too_long = Path(std::string((size_t)name_max + 1, 'b'));
+  EXPECT_EQ(ComFileCreateForWriting(too_long.c_str()), nullptr);
+  char name[1024];
+  EXPECT_EQ(ComFileCreateTemporary(too_long.c_str(), name, sizeof(name)), 0);
+  EXPECT_EQ(TempFilesLeft(), 0);
 }
 
 // A reader starting up removes the temporaries a crashed one left, while another reader may be
