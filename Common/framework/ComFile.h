@@ -75,11 +75,11 @@ void ComFileDelete(const char* path);
 char ComFileExists(const char* path);
 
 // Temporaries. A temporary of its own beside path, for a file that several calls fill before it
-// takes its name: its name goes into name (size bytes). The name is path's with ".tmp-" and six
-// letters or digits added; where that would not fit in the folder, path's file name is first
-// cut so that it does. It is held (locked) by this process until
+// takes its name: its name goes into name (size bytes). It is held (locked) by this process until
 // ComFileReleaseTemporary; opened for writing it is written in place, since it is a temporary
-// already. 1 on success.
+// already. 1 on success. Its name, as that of every temporary of this layer, is path's with
+// ".tmp-" and six letters or digits added, path's file name first cut where the whole would not
+// fit in the folder; a path whose own file name does not fit is refused.
 char ComFileCreateTemporary(const char* path, char* name, uint32_t size);
 // How many bytes of path to keep so that its file name with `added` more bytes fits in its folder
 // (NAME_MAX, or what the folder's file system says): all of them when it fits, else fewer, never

@@ -4,11 +4,14 @@
 // disk or a second reader converting the same book never leaves a cut book that would be trusted
 // the next time.
 //
-// Which book a cache was made from is kept in a small text record beside it, "<cache>.src": the
-// book's path, size and modification time, and the identity (device, inode and size) of the very
-// file the conversion wrote, taken from its own descriptor. Books of one file name share one cache name (in two folders,
-// or a ".txt" beside a ".html"), and a book can be replaced by a copy that keeps an older date: so
-// the cache is used only when all of these still match, whatever the dates say.
+// Which book a cache was made from is kept in a small text record beside it, "<cache>.src" (a
+// shortened name where that would not fit in the folder): the book's path, size and modification
+// time, and the identity (device, inode and size) of the very file the conversion wrote, taken
+// from its own descriptor. Books of one file name share one cache name (in two folders, or a
+// ".txt" beside a ".html"), and a book can be replaced by a copy that keeps an older date: so the
+// cache is used only when all of these still match, whatever the dates say. The cache is
+// checked through the descriptor it is then read by: it stays open for the layout passes of the
+// load, so they read the file that was checked even when another conversion takes its name.
 #include "BookCache.h"
 
 #include <sys/stat.h>
