@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -159,6 +160,11 @@ std::string FolderOf(const char* path) {
   return std::string(path, (size_t)(slash - path));
 }
 
+// What a temporary of path is named by before its ".tmp-" and six letters or digits.
+std::string TempStem(const char* path) {
+  return std::string(path, ComFileNameRoomFor(path, sizeof(kTempMark) - 1 + kTempTailLen));
+}
+
 // A file made without a name (O_TMPFILE), locked, then linked in under path ".tmp-" and six
 // letters or digits: it is never in the folder unlocked, so a leftover removal never sees it
 // free, and a crash before the link leaves nothing. The descriptor, or -1 where the file system
@@ -173,7 +179,7 @@ int MakeLockedTempUnnamed(const char* path, std::string* temp_out) {
     for (int attempt = 0; attempt < kTempAttempts; attempt++) {
       unsigned char bytes[kTempTailLen];
       if (getrandom(bytes, sizeof(bytes), 0) != (ssize_t)sizeof(bytes)) break;
-      std::string name = std::string(path) + kTempMark;
+      std::string name = TempStem(path) + kTempMark;
       for (unsigned char b : bytes) name += kLetters[b % (sizeof(kLetters) - 1)];
       // linkat never replaces a file: a name taken by someone else's temporary is left to it.
       if (linkat(AT_FDCWD, proc, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -192,7 +198,7 @@ int MakeLockedTempUnnamed(const char* path, std::string* temp_out) {
 // for (a removal holds it only until its close, after its delete), then the name must still be
 // this file's; a file taken that way is given up for a new one.
 int MakeLockedTempNamed(const char* path, std::string* temp_out) {
-  const std::string templ = std::string(path) + kTempMark + "XXXXXX";
+  const std::string templ = TempStem(path) + kTempMark + "XXXXXX";
   for (int attempt = 0; attempt < kTempAttempts; attempt++) {
     std::vector<char> name(templ.begin(), templ.end());
     name.push_back(0);
@@ -222,6 +228,11 @@ int MakeLockedTempNamed(const char* path, std::string* temp_out) {
 // open file description (flock), so it also holds against a removal in this process, and closing
 // some other descriptor of the file never drops it. The descriptor, or -1 with errno set.
 int MakeTemp(const char* path, mode_t mode, std::string* temp_out) {
+  // A file whose own name does not fit could never take it.
+  if (ComFileNameRoomFor(path, 0) < strlen(path)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
   int fd = MakeLockedTempUnnamed(path, temp_out);
   if (fd < 0) fd = MakeLockedTempNamed(path, temp_out);
   if (fd >= 0) fchmod(fd, mode);
@@ -819,6 +830,19 @@ char ComFileWriteReplacing(const char* path, const char* caller, char (*write)(F
   return FinishTemp(f, temp, path, ok, caller);
 }
 
+size_t ComFileNameRoomFor(const char* path, size_t added) {
+  const size_t len = strlen(path);
+  const char* slash = strrchr(path, '/');
+  const size_t dir_len = slash ? (size_t)(slash - path) + 1 : 0;
+  long name_max = pathconf(FolderOf(path).c_str(), _PC_NAME_MAX);
+  if (name_max <= 0) name_max = NAME_MAX;
+  if (len - dir_len + added <= (size_t)name_max || (size_t)name_max <= added + 1) return len;
+  // The first byte cut must not be inside a UTF-8 sequence.
+  size_t keep = (size_t)name_max - added;
+  while (keep > 1 && ((unsigned char)path[dir_len + keep] & 0xC0) == 0x80) keep--;
+  return dir_len + keep;
+}
+
 char ComFileCreateTemporary(const char* path, char* name, uint32_t size) {
   if (Empty(path) || !name || size == 0) {
     DebugError("ComFileCreateTemporary", "Invalid parameters");
@@ -841,17 +865,46 @@ char ComFileCreateTemporary(const char* path, char* name, uint32_t size) {
   return 1;
 }
 
-char ComFileGetTemporaryIdentity(const char* name, uint64_t* device, uint64_t* inode, int64_t* size) {
-  auto it = Empty(name) ? HeldTemporaries().end() : HeldTemporaries().find(name);
+namespace {
+
+// Which file fd is (device, inode) and its size; false when it cannot be told.
+bool DescriptorIdentity(int fd, uint64_t* device, uint64_t* inode, int64_t* size) {
   struct stat st;
-  if (it == HeldTemporaries().end() || fstat(it->second, &st) != 0) {
-    DebugError("ComFileGetTemporaryIdentity", "No held temporary <%s>", name ? name : "");
-    return 0;
-  }
+  if (fd < 0 || fstat(fd, &st) != 0) return false;
   if (device) *device = (uint64_t)st.st_dev;
   if (inode) *inode = (uint64_t)st.st_ino;
   if (size) *size = (int64_t)st.st_size;
+  return true;
+}
+
+}  // namespace
+
+char ComFileGetTemporaryIdentity(const char* name, uint64_t* device, uint64_t* inode, int64_t* size) {
+  auto it = Empty(name) ? HeldTemporaries().end() : HeldTemporaries().find(name);
+  if (it == HeldTemporaries().end() || !DescriptorIdentity(it->second, device, inode, size)) {
+    DebugError("ComFileGetTemporaryIdentity", "No held temporary <%s>", name ? name : "");
+    return 0;
+  }
   return 1;
+}
+
+char ComFileGetIdentity(void* file, uint64_t* device, uint64_t* inode, int64_t* size) {
+  if (!file || !DescriptorIdentity(fileno(static_cast<FILE*>(file)), device, inode, size)) {
+    DebugError("ComFileGetIdentity", "Could not get the identity of the file");
+    return 0;
+  }
+  return 1;
+}
+
+void* ComFileOpenDuplicate(void* file) {
+  const int fd = file ? fcntl(fileno(static_cast<FILE*>(file)), F_DUPFD_CLOEXEC, 0) : -1;
+  FILE* f = fd >= 0 && lseek(fd, 0, SEEK_SET) == 0 ? fdopen(fd, "rb") : nullptr;
+  if (!f) {
+    const int err = errno;
+    if (fd >= 0) close(fd);
+    DebugError("ComFileOpenDuplicate", "Could not open the file again [%s]", strerror(err));
+  }
+  return f;
 }
 
 char ComFileReleaseTemporary(const char* name, const char* to) {

@@ -27,6 +27,14 @@ void* ComFileCreateForWriting(const char* path);         // created or truncated
 void* ComFileOpenForWriting(const char* path);           // created or truncated, at offset 0
 void* ComFileOpenForAppending(const char* path);         // created if missing, writes go to the end
 
+// Which file an open file is (its device and inode) and its size, from its own descriptor:
+// whatever has become of its name since it was opened. 1 on success.
+char ComFileGetIdentity(void* file, uint64_t* device, uint64_t* inode, int64_t* size);
+// A second handle for reading on the very file that `file` has open (a duplicate of its
+// descriptor), at the file's start; the two share one position, so they are used one after the
+// other. Null on failure (logged).
+void* ComFileOpenDuplicate(void* file);
+
 // Reading and writing an open file.
 char ComFileRead(void* file, void* buf, uint32_t len);          // 1 only when all len bytes came
 char ComFileWrite(void* file, const void* data, uint32_t len);  // 1 only when all were written
@@ -74,8 +82,14 @@ char ComFileExists(const char* path);
 // Temporaries. A temporary of its own beside path, for a file that several calls fill before it
 // takes its name: its name goes into name (size bytes). It is held (locked) by this process until
 // ComFileReleaseTemporary; opened for writing it is written in place, since it is a temporary
-// already. 1 on success.
+// already. 1 on success. Its name, as that of every temporary of this layer, is path's with
+// ".tmp-" and six letters or digits added, path's file name first cut where the whole would not
+// fit in the folder; a path whose own file name does not fit is refused.
 char ComFileCreateTemporary(const char* path, char* name, uint32_t size);
+// How many bytes of path to keep so that its file name with `added` more bytes fits in its folder
+// (NAME_MAX, or what the folder's file system says): all of them when it fits, else fewer, never
+// ending inside a UTF-8 sequence and keeping at least one byte of the file name.
+size_t ComFileNameRoomFor(const char* path, size_t added);
 // Which file a held temporary is (its device and inode) and its size, from the descriptor that
 // holds it: the very file written, whatever has become of its name since. 1 on success.
 char ComFileGetTemporaryIdentity(const char* name, uint64_t* device, uint64_t* inode, int64_t* size);

@@ -300,6 +300,10 @@ char MainInit() {
       {ReadLinesIntoMemory, 0},
       {FormatLinesForThePage, 0},
   };
+  // The text file the first step holds open is let go when the load ends, however it ends.
+  struct HeldTextFile {
+    ~HeldTextFile() { BookTextFileRelease(); }
+  } held_text_file;
   for (const auto& step : kLoadSteps) {
     const char ok = step.run();
     if (!ok && !step.quit_on_failure) return LoadFailed();

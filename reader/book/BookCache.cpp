@@ -4,11 +4,15 @@
 // disk or a second reader converting the same book never leaves a cut book that would be trusted
 // the next time.
 //
-// Which book a cache was made from is kept in a small text record beside it, "<cache>.src": which
-// conversion made it, the book's path, size and modification time, and the identity (device,
-// inode and size) of the very file the conversion wrote, taken from its own descriptor. Books of one file name share one cache name (in two folders,
-// or a ".txt" beside a ".html"), and a book can be replaced by a copy that keeps an older date: so
-// the cache is used only when all of these still match, whatever the dates say.
+// Which book a cache was made from is kept in a small text record beside it, "<cache>.src" (a
+// shortened name where that would not fit in the folder): which conversion made it, the book's
+// path, size and modification time, and the identity (device, inode and size) of the very file
+// the conversion wrote, taken from its own descriptor. Books of one file name share one cache
+// name (in two folders, or a ".txt" beside a ".html"), and a book can be replaced by a copy that
+// keeps an older date: so the cache is used only when all of these still match, whatever the
+// dates say. The cache is checked through the descriptor it is then read by: it stays open for
+// the layout passes of the load, so they read the file that was checked even when another
+// conversion takes its name.
 #include "BookCache.h"
 
 #include <sys/stat.h>
@@ -32,20 +36,25 @@ namespace {
 // 1 when the last CreateTextFileIfNeeded made text_filename.
 char bc_made_text_file = 0;
 
+// The text file of the book being loaded, held open from the check that it is this book's until
+// the load ends, and the name it was opened for: the layout passes read this very file, whatever
+// takes its name meanwhile (another reader's conversion of a book of the same file name).
+void* bc_text_file = nullptr;
+std::string bc_text_file_name;
+
+// Holds file open as the text file named path, for the passes of this load.
+void HoldTextFile(void* file, const char* path) {
+  BookTextFileRelease();
+  bc_text_file = file;
+  bc_text_file_name = path;
+}
+
 // Text books are read and converted in blocks of this size (a progress step each).
 const size_t kTextBlock = 1 << 18;
 
 bool CacheEndsWithNoCase(const char* s, const char* tail) {
   size_t n = strlen(s), t = strlen(tail);
   return n >= t && !strcasecmp(s + n - t, tail);
-}
-
-// A cache file with nothing in it is what a conversion that died at its start leaves.
-bool CacheIsUsable(char* path) {
-  if (!ComFileExists(path)) return false;
-  if (ComFileGetSizeFilename64(path) > 0) return true;
-  ComFileDelete(path);
-  return false;
 }
 
 const char kRecordMark[] = "Lectrel converted text";
@@ -74,7 +83,34 @@ int RecordConversion(const char* line) {
   return line[n] == ' ' && sscanf(line + n, "%d%c", &conversion, &end) == 1 && conversion > 0 ? conversion : 0;
 }
 
-std::string RecordName(const char* cache) { return std::string(cache) + ".src"; }
+// The record's name: "<cache>.src", or where that is longer than the folder takes, the cache's
+// file name cut and told apart by a hash of the whole of it ("<cut>~<hash>.txt.src").
+std::string RecordName(const char* cache) {
+  const size_t len = strlen(cache);
+  if (ComFileNameRoomFor(cache, 4) == len) return std::string(cache) + ".src";
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (const char* p = cache; *p; p++) hash = (hash ^ (unsigned char)*p) * 16777619u;
+  char tail[24];
+  snprintf(tail, sizeof(tail), "~%08x.txt.src", (unsigned)hash);
+  return std::string(cache, ComFileNameRoomFor(cache, strlen(tail))) + tail;
+}
+
+// The book's path as the record's second line holds it: a backslash, a line feed and a carriage
+// return escaped, so that every path stays on its line and an ordinary path reads as itself.
+std::string RecordPathLine(const char* book) {
+  std::string line;
+  for (const char* p = book; *p; p++) {
+    if (*p == '\\')
+      line += "\\\\";
+    else if (*p == '\n')
+      line += "\\n";
+    else if (*p == '\r')
+      line += "\\r";
+    else
+      line += *p;
+  }
+  return line;
+}
 
 // What the record says of a book and its cache: the book's size and modification time to the
 // nanosecond, and which file the cache was.
@@ -84,16 +120,23 @@ struct CacheSource {
   long long cache_size;
 };
 
-bool StatSource(const char* book, const char* cache, CacheSource* src) {
-  struct stat b, c;
-  if (stat(book, &b) != 0 || (cache && stat(cache, &c) != 0)) return false;
-  *src = CacheSource{(long long)b.st_size, (long long)b.st_mtim.tv_sec, (long long)b.st_mtim.tv_nsec, 0, 0, 0};
-  if (cache) {
-    src->cache_dev = (unsigned long long)c.st_dev;
-    src->cache_ino = (unsigned long long)c.st_ino;
-    src->cache_size = (long long)c.st_size;
-  }
+// Which file the open file cache is, into src's cache fields.
+bool CacheIdentity(void* cache, CacheSource* src) {
+  uint64_t dev, ino;
+  int64_t size;
+  if (!ComFileGetIdentity(cache, &dev, &ino, &size)) return false;
+  src->cache_dev = (unsigned long long)dev;
+  src->cache_ino = (unsigned long long)ino;
+  src->cache_size = (long long)size;
   return true;
+}
+
+// The book as it is now; with cache (an open file), also which file that is.
+bool StatSource(const char* book, void* cache, CacheSource* src) {
+  struct stat b;
+  if (stat(book, &b) != 0) return false;
+  *src = CacheSource{(long long)b.st_size, (long long)b.st_mtim.tv_sec, (long long)b.st_mtim.tv_nsec, 0, 0, 0};
+  return !cache || CacheIdentity(cache, src);
 }
 
 bool SameBook(const CacheSource& a, const CacheSource& b) {
@@ -104,18 +147,19 @@ bool SameCache(const CacheSource& a, const CacheSource& b) {
   return a.cache_dev == b.cache_dev && a.cache_ino == b.cache_ino && a.cache_size == b.cache_size;
 }
 
-// True when the record beside cache says it was made from book as the book is now, and the cache
-// is still the file it was then (not cut, not replaced by another reader's conversion). A missing,
-// foreign, cut or hostile record only means the book is converted again.
-bool CacheIsOfThisBook(const char* book, const char* cache) {
+// True when the record beside the cache named cache_name says it was made from book as the book
+// is now, and the open file cache is the very file it was then (not cut, not replaced by another
+// reader's conversion). A missing, foreign, cut or hostile record only means the book is
+// converted again.
+bool CacheIsOfThisBook(const char* book, const char* cache_name, void* cache) {
   CacheSource now;
   if (!StatSource(book, cache, &now)) return false;
-  void* f = ComFileOpenForReadingIfExists(RecordName(cache).c_str());
+  void* f = ComFileOpenForReadingIfExists(RecordName(cache_name).c_str());
   if (!f) return false;
   std::vector<char> buf(COM_FILE_LINE_MAX);
   char* line = buf.data();
   bool ok = ComFileReadLine(f, line, COM_FILE_LINE_MAX) && RecordConversion(line) >= ConversionNeeded(book) &&
-            ComFileReadLine(f, line, COM_FILE_LINE_MAX) && !strcmp(line, book);
+            ComFileReadLine(f, line, COM_FILE_LINE_MAX) && RecordPathLine(book) == line;
   CacheSource was;
   char end;
   ok = ok && ComFileReadLine(f, line, COM_FILE_LINE_MAX) &&
@@ -123,6 +167,22 @@ bool CacheIsOfThisBook(const char* book, const char* cache) {
               &was.cache_ino, &was.cache_size, &end) == 6;
   ComFileClose(f);
   return ok && SameBook(was, now) && SameCache(was, now);
+}
+
+// The cache of the book, open, when there is one made from this very book as it is now; null
+// otherwise. A cache file with nothing in it (what a conversion that died at its start leaves)
+// is deleted.
+void* OpenCacheOfThisBook(const char* book, const char* cache_name) {
+  void* cache = ComFileOpenForReadingIfExists(cache_name);
+  if (!cache) return nullptr;
+  if (ComFileGetSize64(cache) <= 0) {
+    ComFileClose(cache);
+    ComFileDelete(cache_name);
+    return nullptr;
+  }
+  if (CacheIsOfThisBook(book, cache_name, cache)) return cache;
+  ComFileClose(cache);
+  return nullptr;
 }
 
 // The file a conversion wrote, from the descriptor its temporary is held by (before the rename).
@@ -144,10 +204,15 @@ bool TemporarySource(const char* temp, CacheSource* made) {
 // record was written.
 char WriteCacheRecord(const char* book, const char* cache, const CacheSource& before, const CacheSource& made) {
   CacheSource now;
-  if (!StatSource(book, cache, &now) || !SameBook(before, now) || !SameCache(made, now)) return 0;
+  void* named = ComFileOpenForReadingIfExists(cache);
+  const bool same = named && StatSource(book, named, &now) && SameBook(before, now) && SameCache(made, now);
+  ComFileClose(named);
+  if (!same) return 0;
   void* f = ComFileOpenForWriting(RecordName(cache).c_str());
   if (!f) return 0;
-  char ok = ComFilePrintf(f, "%s %d\n", kRecordMark, kConversion) && ComFileWrite(f, book, (uint32_t)strlen(book)) &&
+  const std::string path_line = RecordPathLine(book);
+  char ok = ComFilePrintf(f, "%s %d\n", kRecordMark, kConversion) &&
+            ComFileWrite(f, path_line.data(), (uint32_t)path_line.size()) &&
             ComFilePrintf(f, "\n%lld %lld %lld %llu %llu %lld\n", before.book_size, before.book_sec,
                           before.book_nsec, made.cache_dev, made.cache_ino, made.cache_size);
   if (!ComFileClose(f)) ok = 0;
@@ -197,9 +262,8 @@ bool ReadUtf8Blocks(void* file, Visit visit) {
 
 // A text book that is to be converted: valid UTF-8 with at least one sequence of more than one
 // byte (a byte-order mark is one). Any other text book is single-byte text already.
-bool TextBookIsUtf8(const char* path) {
-  void* in = ComFileOpenForReadingIfExists(path);
-  if (!in) return false;
+bool TextBookIsUtf8(void* in) {
+  if (!in || !ComFileRewind(in)) return false;
   bool multi = false, valid = true;
   const bool read = ReadUtf8Blocks(in, [&](const unsigned char* bytes, size_t n, size_t) {
     for (size_t i = 0; i < n;) {
@@ -215,7 +279,6 @@ bool TextBookIsUtf8(const char* path) {
     }
     return true;
   });
-  ComFileClose(in);
   return read && valid && multi;
 }
 
@@ -311,14 +374,32 @@ char DisplayProgressProc(int first_page, int last_page, int page_done) {
 
 char CreateTextFileMadeByLastLoad() { return bc_made_text_file; }
 
+void BookTextFileRelease() {
+  ComFileClose(bc_text_file);
+  bc_text_file = nullptr;
+  bc_text_file_name.clear();
+}
+
+void* BookTextFileOpenForPass() {
+  if (bc_text_file && bc_text_file_name == text_filename) return ComFileOpenDuplicate(bc_text_file);
+  return ComFileOpenForReading(text_filename);
+}
+
 char CreateTextFileIfNeeded() {
   bc_made_text_file = 0;
-  if (strnlen(pdf_filename, sizeof(pdf_filename)) >= 5 && CacheEndsWithNoCase(pdf_filename, ".txt") &&
-      (!strcmp(text_filename, pdf_filename) || !TextBookIsUtf8(pdf_filename))) {
-    // A single-byte text book is its own text file: nothing is converted, deleted or cached.
-    memcpy(text_filename, pdf_filename, sizeof(text_filename));
-    text_filename[sizeof(text_filename) - 1] = 0;
-    return 1;
+  BookTextFileRelease();
+  if (strnlen(pdf_filename, sizeof(pdf_filename)) >= 5 && CacheEndsWithNoCase(pdf_filename, ".txt")) {
+    // A single-byte text book is its own text file: nothing is converted, deleted or cached. The
+    // passes read the file found here, as it was told from a UTF-8 one.
+    void* book = ComFileOpenForReading(pdf_filename);
+    if (book && (!strcmp(text_filename, pdf_filename) || !TextBookIsUtf8(book))) {
+      memcpy(text_filename, pdf_filename, sizeof(text_filename));
+      text_filename[sizeof(text_filename) - 1] = 0;
+      HoldTextFile(book, text_filename);
+      return 1;
+    }
+    ComFileClose(book);
+    if (!book) return 0;
   }
   if (!text_filename[0]) {
     DebugError("CreateTextFileIfNeeded", "No text file name for <%s>", pdf_filename);
@@ -327,7 +408,10 @@ char CreateTextFileIfNeeded() {
   if (load_control_force_reconvert && ComFileExists(text_filename)) ComFileDelete(text_filename);
   // A cache made from another book of the same name, or from this book before it changed (newer
   // or older), is converted again.
-  if (CacheIsUsable(text_filename) && CacheIsOfThisBook(pdf_filename, text_filename)) return 1;
+  if (void* cache = OpenCacheOfThisBook(pdf_filename, text_filename)) {
+    HoldTextFile(cache, text_filename);
+    return 1;
+  }
   CacheSource before;
   if (!StatSource(pdf_filename, nullptr, &before)) before = CacheSource{-1, -1, -1, 0, 0, 0};
 
@@ -358,9 +442,22 @@ char CreateTextFileIfNeeded() {
   ComFileDelete(record.c_str());
   CacheSource made = before;
   const bool identified = TemporarySource(temp_name, &made);
-  if (!ComFileReleaseTemporary(temp_name, cache_name)) return 0;
+  // The passes read the file written here, opened before it takes the cache's name.
+  void* written = ComFileOpenForReading(temp_name);
+  CacheSource opened;
+  if (!identified || !written || !CacheIdentity(written, &opened) || !SameCache(made, opened)) {
+    ComFileClose(written);
+    ComFileReleaseTemporary(temp_name, nullptr);
+    DebugError("CreateTextFileIfNeeded", "Could not open text file <%s>", temp_name);
+    return 0;
+  }
+  if (!ComFileReleaseTemporary(temp_name, cache_name)) {
+    ComFileClose(written);
+    return 0;
+  }
   bc_made_text_file = 1;
-  if (!identified || !WriteCacheRecord(pdf_filename, cache_name, before, made))
+  HoldTextFile(written, cache_name);
+  if (!WriteCacheRecord(pdf_filename, cache_name, before, made))
     DebugError("CreateTextFileIfNeeded", "The text file <%s> will be made again at the next load", cache_name);
   return 1;
 }

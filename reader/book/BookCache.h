@@ -5,13 +5,22 @@
 #ifndef BOOKCACHE_H
 #define BOOKCACHE_H
 
-// 1 when text_filename names a usable text file (also after a cancelled conversion: the caller
-// tests quit_loading_book), 0 on failure.
+// 1 when text_filename names a usable text file, held open for the layout passes (also after a
+// cancelled conversion, holding nothing: the caller tests quit_loading_book), 0 on failure.
 char CreateTextFileIfNeeded();
 
 // 1 when the last CreateTextFileIfNeeded converted the book into text_filename; 0 when it found
 // the file there (or the book is its own text file), so a failed load leaves such a file alone.
 char CreateTextFileMadeByLastLoad();
+
+// The text file that CreateTextFileIfNeeded found or made stays open until this call (made at the
+// end of every load, whatever its outcome), so the layout passes all read that one file.
+void BookTextFileRelease();
+// A handle of its own (closed by the caller), at the start, on the text file held for the name now
+// in text_filename: the file the cache step checked, whatever has taken its name since. Where
+// none is held for that name (a text file laid out on its own), the file of that name. Null on
+// failure (logged).
+void* BookTextFileOpenForPass();
 
 // Page progress of a PDF conversion: 1 goes on, 0 stops after the page just done.
 char DisplayProgressProc(int first_page, int last_page, int page_done);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "BookCache.h"
 #include "ComDebug.h"
 #include "ComFile.h"
 #include "Config.h"
@@ -117,7 +118,7 @@ void* BookOpenTextFileForPass(const char* caller) {
   // The layout reads the whole file six times; with the stream's own few kilobytes every pass
   // would cost thousands of reads.
   static char pass_buffer[256 * 1024];
-  void* file = ComFileOpenForReading(text_filename);
+  void* file = BookTextFileOpenForPass();
   if (!file) {
     DebugError(caller, "Could not open text file <%s>", text_filename);
     return nullptr;

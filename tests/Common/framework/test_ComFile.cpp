@@ -490,6 +490,56 @@ TEST_F(ComFileTest, CopyResults) {
   EXPECT_FALSE(fwtest::PathExists(bad));
 }
 
+// A file whose own name nearly fills the folder's limit is still written under a temporary name
+// (cut to fit, never inside a UTF-8 sequence) that the removal of leftovers knows as one.
+TEST_F(ComFileTest, ALongNameGetsATemporaryThatFitsAndIsKnownAsOne) {
+  const long name_max = pathconf(dir_.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(name_max, 20);
+  for (size_t len : {(size_t)name_max - 11, (size_t)name_max - 10, (size_t)name_max}) {
+    SCOPED_TRACE(len);
+    std::string base;
+    while (base.size() + 3 <= len) base += "\xE4\xB9\xA6";
+    base += std::string(len - base.size(), 'a');
+    const std::string to = Path(base);
+    void* f = ComFileCreateForWriting(to.c_str());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ComFileWrite(f, "text", 4), 1);
+    EXPECT_EQ(ComFileClose(f), 1);
+    EXPECT_EQ(ReadAll(to), "text");
+
+    // A temporary left by a process that ended: it fits, and it is removed as a leftover.
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      char name[1024];
+      _exit(ComFileCreateTemporary(to.c_str(), name, sizeof(name)) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string left;
+    for (const std::string& name : fwtest::ListDir(dir_))
+      if (name.find(".tmp-") != std::string::npos) left = name;
+    ASSERT_FALSE(left.empty());
+    EXPECT_LE(left.size(), (size_t)name_max);
+    const std::string stem = left.substr(0, left.size() - 11);
+    EXPECT_EQ(base.compare(0, stem.size(), stem), 0) << "a cut of the file's name";
+    if (stem.size() < base.size()) {
+      EXPECT_NE((unsigned char)base[stem.size()] & 0xC0, 0x80u) << "cut between characters";
+    }
+    EXPECT_EQ(ComFileIsTemporaryName(left.c_str()), 1);
+    EXPECT_EQ(ComFileRemoveLeftoverTemporaries(dir_.c_str()), 1);
+    EXPECT_EQ(TempFilesLeft(), 0);
+    unlink(to.c_str());
+  }
+  // A name that can never be given is refused at once, not after the writing.
+  const std::string too_long = Path(std::string((size_t)name_max + 1, 'b'));
+  EXPECT_EQ(ComFileCreateForWriting(too_long.c_str()), nullptr);
+  char name[1024];
+  EXPECT_EQ(ComFileCreateTemporary(too_long.c_str(), name, sizeof(name)), 0);
+  EXPECT_EQ(TempFilesLeft(), 0);
+}
+
 // A reader starting up removes the temporaries a crashed one left, while another reader may be
 // saving in the same folder: one process saves for a few seconds (held temporaries written in
 // place and renamed, and whole-file writes), another removes leftovers all the while. No save

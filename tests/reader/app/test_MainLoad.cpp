@@ -70,6 +70,18 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
+// 1 when this process has the file at path open (through any descriptor).
+bool OpenHere(const std::string& path) {
+  struct stat want;
+  if (stat(path.c_str(), &want) != 0) return false;
+  for (const std::string& fd : fwtest::ListDir("/proc/self/fd")) {
+    struct stat st;
+    if (stat(("/proc/self/fd/" + fd).c_str(), &st) == 0 && st.st_dev == want.st_dev && st.st_ino == want.st_ino)
+      return true;
+  }
+  return false;
+}
+
 // A fresh preferences folder in a throwaway HOME, the settings at their defaults.
 class ReaderHome : public ::testing::Test {
  protected:
@@ -674,6 +686,7 @@ TEST_F(ReaderHome, FailedPassEndsTheLoadAndKeepsItsStateUntilExit) {
     EXPECT_EQ(num_formatted_lines, 0) << c.name;
     EXPECT_NE(buffer, nullptr) << c.name << ": the partial state stays until MainExit";
     EXPECT_TRUE(Exists(book)) << c.name;
+    EXPECT_FALSE(OpenHere(book)) << c.name << ": the load let its text file go";
     FILE* f = fopen(log.c_str(), "rb");
     std::string logged;
     if (f) {
@@ -976,6 +989,7 @@ TEST_F(SettleFrames, EveryFrameOfTheSettleShowsTheBook) {
     ASSERT_FALSE(g_settle_ink.empty()) << c.name << ": the settle draws frames";
     const long bare = std::count_if(g_settle_ink.begin(), g_settle_ink.end(), [](int ink) { return ink <= 300; });
     EXPECT_EQ(bare, 0) << c.name << ": frames without the page, of " << g_settle_ink.size();
+    EXPECT_FALSE(OpenHere(text_filename)) << c.name << ": the load let its text file go";
     MainExit();
   }
 }

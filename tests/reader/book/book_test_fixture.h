@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "BookCache.h"
 #include "ComDebug.h"
 #include "support_MainFakes.h"
 #include "support_PdfFixtures.h"
@@ -25,6 +26,7 @@ class BookFolderTest : public ::testing::Test {
     DebugSetLogFilename((dir_ + "/log.txt").c_str(), 1);
   }
   void TearDown() override {
+    BookTextFileRelease();
     MainFakesFreeBuffers();
     DebugSetLogFilename(nullptr, 0);
     PdfFixtureRemoveTree(dir_);

@@ -507,6 +507,45 @@ TEST_F(BookCacheTest, ACacheTakenByAnotherConversionBeforeItsRecordIsNeverTruste
   EXPECT_NE(std::string::npos, Read(text_filename).find("Book a.")) << Read(text_filename);
 }
 
+// Every name a book can have is converted once and then found again: names so long that the
+// cache's name only just fits (its temporaries and its record would not, with their endings added
+// whole), and names holding a line end, which the record keeps on one line of its own.
+TEST_F(BookCacheTest, ABookOfAnyNameIsConvertedOnceAndFoundAgain) {
+  auto chinese = [](int count, const char* tail) {
+    std::string s;
+    for (int i = 0; i < count; i++) s += "\xE4\xB9\xA6";  // three bytes each
+    return s + tail;
+  };
+  const struct {
+    const char* what;
+    std::string stem;  // the book's file name before its extension
+  } cases[] = {
+      {"244 bytes", chinese(81, "a")},
+      {"245 bytes", chinese(81, "ab")},
+      {"251 bytes (the cache's name is 255)", chinese(83, "ab")},
+      {"a line feed", "Line\nfeed"},
+      {"a carriage return", "Carriage\rreturn"},
+      {"a backslash before an n", "Back\\nslash"},
+  };
+  ASSERT_EQ(0, mkdir((dir_ + "/books").c_str(), 0755));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MainFakesReset();
+    UseBook("books/" + c.stem + ".txt", c.stem);
+    WriteBytes(pdf_filename, "Caf\xC3\xA9 au lait.\n");
+    EXPECT_EQ(1, CreateTextFileIfNeeded()) << Log();
+    EXPECT_EQ(1, CreateTextFileMadeByLastLoad());
+    EXPECT_EQ(dir_ + "/" + c.stem + ".txt", std::string(text_filename));
+    EXPECT_EQ("Caf\xE9 au lait.\n", Read(text_filename));
+
+    main_fake_calls = MainFakeCalls();
+    EXPECT_EQ(1, CreateTextFileIfNeeded());
+    EXPECT_EQ(0, CreateTextFileMadeByLastLoad()) << "the cache is used";
+    EXPECT_EQ(0, main_fake_calls.progress_calls);
+    EXPECT_EQ("Caf\xE9 au lait.\n", Read(text_filename));
+  }
+}
+
 TEST_F(BookCacheTest, Utf8TextBookIsConvertedAndLatin1OneIsUsedInPlace) {
   // The books stand in a folder of their own, as they do beside the preferences folder.
   ASSERT_EQ(0, mkdir((dir_ + "/books").c_str(), 0755));

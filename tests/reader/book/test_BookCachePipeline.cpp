@@ -4,6 +4,9 @@
 // text stay.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -79,6 +82,56 @@ TEST_F(BookCachePipelineTest, TextBookIsLaidOutInPlace) {
   EXPECT_STREQ(pdf_filename, text_filename);
   EXPECT_TRUE(AnyContains(Paragraphs(), "A first paragraph that runs on over two file lines."));
   EXPECT_TRUE(AnyContains(DisplayLines(), "A second one."));
+}
+
+// Another reader converts a book of the same file name (b/Story.html) while this one loads
+// a/Story.html, and its text takes the cache's name after this load checked the cache: the passes
+// still lay out this book's own text. So it goes for a cache converted now, a cache found, and a
+// text book that is its own text file.
+TEST_F(BookCachePipelineTest, ThePassesReadTheTextFileThatWasChecked) {
+  ASSERT_EQ(0, mkdir((dir_ + "/a").c_str(), 0755));
+  const struct {
+    const char* what;
+    const char* book;
+    bool load_before;  // a first load leaves the cache that this one finds
+    bool converted;
+  } cases[] = {
+      {"converted by this load", "a/Story.html", false, true},
+      {"found by this load", "a/Story.html", true, false},
+      {"its own text file", "a/Story.txt", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    snprintf(pdf_filename, sizeof(pdf_filename), "%s/%s", dir_.c_str(), c.book);
+    snprintf(book_name, sizeof(book_name), "Story");
+    snprintf(text_filename, sizeof(text_filename), "%s/Story.txt", dir_.c_str());
+    WriteBytes(pdf_filename, std::string(c.book).find(".html") != std::string::npos
+                                 ? "<html><body><p>The story of book a.</p></body></html>\n"
+                                 : "The story of book a.\n");
+    if (c.load_before) {
+      ASSERT_TRUE(Load()) << Log();
+      FreeParagraphs();
+      FormatLinesRelease();
+    }
+
+    ASSERT_EQ(1, CreateTextFileIfNeeded()) << Log();
+    EXPECT_EQ(c.converted ? 1 : 0, CreateTextFileMadeByLastLoad());
+    const std::string other = dir_ + "/other-reader.txt";
+    WriteBytes(other, "The story of book b, converted by the other reader.\n");
+    ASSERT_EQ(0, rename(other.c_str(), text_filename));
+    ASSERT_TRUE(Assemble()) << Log();
+    max_draw_width = 600;
+    ASSERT_EQ(1, FormatLines());
+    EXPECT_TRUE(AnyContains(Paragraphs(), "The story of book a."));
+    EXPECT_FALSE(AnyContains(Paragraphs(), "book b"));
+    EXPECT_TRUE(AnyContains(DisplayLines(), "The story of book a."));
+    BookTextFileRelease();
+    FreeParagraphs();
+    FormatLinesRelease();
+    unlink(pdf_filename);
+    unlink(text_filename);
+    unlink((std::string(text_filename) + ".src").c_str());
+  }
 }
 
 }  // namespace
