@@ -354,7 +354,13 @@ char ConfigSave(char with_position) {
     int entry = ConfigChooseBookEntry();
     if (entry >= 0) {
       ConfigCopyText(config.books[entry].name, sizeof(config.books[entry].name), book_name);
-      if (with_position) config.books[entry].read_fraction = book_read_perc;
+      if (with_position) {
+        // The stored position is a fraction of the book: one from a position outside the book
+        // is kept at its nearest end, as reading it back would.
+        float fraction = book_read_perc;
+        ConfigClampFloat(&fraction, 0, 1, 0);
+        config.books[entry].read_fraction = fraction;
+      }
       ConfigUpdateRecency(entry);
     }
   }

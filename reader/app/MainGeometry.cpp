@@ -121,6 +121,16 @@ int MainNextTextLine(const _Line* lines, int count, int i) {
   return i;
 }
 
+int MainKeepPageStartInBook(const _Line* lines, int count, int i, double end) {
+  if (!lines || count <= 0) return 0;
+  if (i < 0) i = 0;
+  if (i >= count) i = count - 1;
+  if (lines[i].y <= end) return i;
+  int k = i;
+  while (k > 0 && (lines[k].y > end || lines[k].empty)) k--;
+  return lines[k].y <= end && !lines[k].empty ? k : i;
+}
+
 const _MainRotation& MainGetRotation(int rotation) { return Row(rotation).public_part; }
 
 float* MainSideMarginSetting() {

@@ -41,6 +41,11 @@ int MainGetLastPageTop(const _Line* lines, int count);
 // The index of the first line with text at or after i (the last line when none follows).
 int MainNextTextLine(const _Line* lines, int count, int i);
 
+// The line a page meant to start at line i starts at: i itself while its y is at most `end`, the
+// book's largest reading position (total_book_height); past it, the last line with text at or
+// before `end`, so no page starts beyond the book's last page (i when there is no such line).
+int MainKeepPageStartInBook(const _Line* lines, int count, int i, double end);
+
 // ---- Rotations: 0 none, 1 90 degrees, 2 180, 3 270; the virtual screen is 640 x 480.
 struct _MainRotation {
   // The page transform of text drawing: a move to (page_x, page_y) and a turn by page_radians;

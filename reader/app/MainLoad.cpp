@@ -487,7 +487,10 @@ void MainSnapDrawLinePosIfNeeded() {
       chosen_d = d;
     }
   }
-  if (chosen >= 0) cur_book_height = formatted_line_list[chosen].y;
+  if (chosen < 0) return;
+  chosen = MainKeepPageStartInBook(formatted_line_list, num_formatted_lines, chosen,
+                                   total_book_height);
+  cur_book_height = formatted_line_list[chosen].y;
 }
 
 void MainUpdateDrawLinePosFromBookReadPerc() {

@@ -254,10 +254,16 @@ void MainAdvancePage(int direction) {
       next = 0;
       while (next < n && formatted_line_list[next].y <= cur_book_height) next++;
     }
-    if (next < n) {
+    // Empty lines and dividers after the last drawn line make no page of their own: without a
+    // line with text after it this is the book's last page. A short page after the book's
+    // largest position is not turned to either: the page on shows the last page whole.
+    int text = next < n ? NextNonEmpty(next) : n;
+    if (text < n && !formatted_line_list[text].empty) {
       double from = cur_book_height;
-      cur_book_height = formatted_line_list[NextNonEmpty(next)].y;
-      if (cur_book_height != from) {
+      double to = formatted_line_list[MainKeepPageStartInBook(formatted_line_list, n, text,
+                                                              total_book_height)].y;
+      if (to > from) {
+        cur_book_height = to;
         if (mt_page_turns.size() >= kPageTurnsKept) mt_page_turns.erase(mt_page_turns.begin());
         mt_page_turns.push_back({from, cur_book_height, n});
       }

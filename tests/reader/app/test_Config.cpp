@@ -410,6 +410,22 @@ TEST_F(ConfigTest, BookListKeepsOneEntryPerBookAndReplacesTheLeastRecent) {
   EXPECT_EQ(0.42f, book_read_perc);
 }
 
+TEST_F(ConfigTest, ASavedPositionIsAFractionOfTheBook) {
+  ConfigSetDefaults();
+  const struct {
+    float position, stored;
+  } cases[] = {{0.5f, 0.5f}, {1.0109f, 1}, {-0.02f, 0}, {NAN, 0}, {1, 1}};
+  for (const auto& c : cases) {
+    OpenBook("Harbour", c.position);
+    ASSERT_EQ(1, ConfigSave(1));
+    EXPECT_EQ(c.stored, config.books[0].read_fraction) << c.position;
+    _Config stored;
+    ASSERT_EQ(sizeof(stored), ReadAll(cfg_).size());
+    memcpy(&stored, ReadAll(cfg_).data(), sizeof(stored));
+    EXPECT_EQ(c.stored, stored.books[0].read_fraction) << "in the file too";
+  }
+}
+
 TEST_F(ConfigTest, SaveWithoutBookKeepsLastBookAndFailedSaveKeepsOldFile) {
   ConfigSetDefaults();
   OpenBook("Harbour", 0.25f);

@@ -402,8 +402,14 @@ TEST_F(LineAxis, LastPageNeverStartsPastTheLastLine) {
 
 TEST_F(LineAxis, SnappingLandsOnLinesWithText) {
   config.paragraph_spacing = 1;
-  Lines({"0", "1", "2", "", "4", "5", "6"});
+  // Longer than a page, so the positions below lie before the book's last page.
+  std::vector<std::string> t = {"0", "1", "2", "", "4", "5", "6"};
+  t.insert(t.end(), 40, "more");
+  Lines(t);
   MainCalcTotalBookHeight();
+  cur_book_height = total_book_height + 0.9;
+  MainSnapDrawLinePosIfNeeded();
+  EXPECT_DOUBLE_EQ(cur_book_height, total_book_height) << "no page starts past the last page";
   cur_book_height = 2.6;
   MainSnapDrawLinePosIfNeeded();
   EXPECT_DOUBLE_EQ(cur_book_height, 2);

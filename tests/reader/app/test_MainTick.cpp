@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "ComMacWin.h"
 #include "Config.h"
 #include "Game.h"
+#include "MainGeometry.h"
 #include "MainLoad.h"
 #include "MainRender.h"
 #include "MainTick.h"
@@ -83,9 +85,12 @@ class ReadingView : public ::testing::Test {
     MainExit();
     num_formatted_lines = (int)texts.size();
     formatted_line_list = static_cast<_Line*>(calloc(texts.size(), sizeof(_Line)));
+    // "|" is a page divider: an empty line with mark 1.
     for (size_t i = 0; i < texts.size(); i++) {
-      formatted_line_list[i].text = strdup(texts[i].c_str());
-      formatted_line_list[i].length = (uint32_t)texts[i].size();
+      const bool divider = texts[i] == "|";
+      formatted_line_list[i].text = strdup(divider ? "" : texts[i].c_str());
+      formatted_line_list[i].length = divider ? 0 : (uint32_t)texts[i].size();
+      formatted_line_list[i].mark = divider ? 1 : 0;
     }
     MainCalcTotalBookHeight();
   }
@@ -197,6 +202,111 @@ TEST_F(ReadingView, OneLineMoveRetriesUntilTheSnapLeavesThePage) {
   MoveAdvanceLines(1);
   EXPECT_DOUBLE_EQ(cur_book_height, 10);
 }
+
+// Every way of moving forward stops at the book's last page, whatever empty lines or dividers
+// follow its last line with text, and the position there stays within the book.
+struct BookEndCase {
+  int text_lines;   // after the book's empty first line
+  int empty_after;  // empty lines after the last line with text
+  int divider;      // a page break after it: an empty line, the divider and an empty line
+  float bottom_margin;
+  int lines_per_page;
+  float paragraph_spacing;
+};
+
+class BookEnd : public ReadingView, public ::testing::WithParamInterface<BookEndCase> {
+ protected:
+  void Press(unsigned char key, char ctrl) {
+    key_down[229] = ctrl ? 2 : 0;
+    key_down[key] = 2;
+    MainProcessKeys();
+    key_down[229] = 0;
+  }
+};
+
+TEST_P(BookEnd, NoMoveForwardLeavesTheLastPage) {
+  const BookEndCase& c = GetParam();
+  bottom_margin = c.bottom_margin;
+  lines_per_page = c.lines_per_page;
+  config.paragraph_spacing = c.paragraph_spacing;
+  empty_line_ygap = line_ygap * c.paragraph_spacing;
+  std::vector<std::string> t(1, "");
+  for (int i = 1; i <= c.text_lines; i++) t.push_back("line " + std::to_string(i));
+  if (c.divider) t.insert(t.end(), {"", "|", ""});
+  t.insert(t.end(), c.empty_after, "");
+  Lines(t);
+  const int n = num_formatted_lines, last_text = c.text_lines;
+
+  cur_book_height = 0;
+  double before;
+  int turns = 0;
+  do {
+    before = cur_book_height;
+    Press(247, 0);  // Down
+  } while (cur_book_height != before && ++turns < 100);
+  const double end = cur_book_height;
+  ASSERT_LE(end, total_book_height) << "the page turns stop within the book";
+  _MainVisibleLines v = MainGetVisibleLines(formatted_line_list, n, end, 0);
+  ASSERT_TRUE(v.shown);
+  EXPECT_GE(v.last, last_text) << "the last page shows the last line with text";
+
+  struct Way {
+    const char* name;
+    std::function<void()> move;
+  } ways[] = {
+      {"Down", [&] { Press(247, 0); }},
+      {"Right", [&] { Press(245, 0); }},
+      {"left button", [&] { Press(253, 0); }},
+      {"Control+Down", [&] { Press(247, 1); }},
+      {"Control+Right", [&] { Press(245, 1); }},
+      {"Control+left button", [&] { Press(253, 1); }},
+      {"wheel", [&] { MainProcessMouseWheelInput(-1); }},
+      {"wheel with Control", [&] {
+         key_down[229] = 2;
+         MainProcessMouseWheelInput(-40);
+         key_down[229] = 0;
+       }},
+      {"scrolling to the end and back", [&] {
+         Press(32, 0);  // Space
+         config.scroll_speed = 50;
+         for (int i = 0; i < 4; i++) {
+           n3d_current_time += 500;
+           MainTick();
+         }
+         Press(32, 0);
+       }},
+  };
+  // From the page the turns stopped at, moves by lines may still go on to the book's largest
+  // position, never past it; once there, nothing moves.
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    cur_book_height = end;
+    for (int i = 0; i < 8; i++) {
+      const double from = cur_book_height;
+      config.scrolling = 0;
+      w.move();
+      EXPECT_EQ(config.scrolling, 0);
+      EXPECT_GE(cur_book_height, from);
+      EXPECT_LE(cur_book_height, total_book_height);
+      EXPECT_GE(MainGetVisibleLines(formatted_line_list, n, cur_book_height, 0).last, last_text);
+      MainUpdateBookReadPerc();
+      EXPECT_LE(book_read_perc, 1.0f);
+    }
+    const double stopped = cur_book_height;
+    w.move();
+    EXPECT_DOUBLE_EQ(cur_book_height, stopped) << "nothing moves at the very end";
+  }
+}
+
+// 68 lines with text: at 23 lines a page the last one ends a page, so what follows it does not
+// fit there; at 12 lines a page the last page is short. A book of two lines fits on one page.
+INSTANTIATE_TEST_SUITE_P(
+    Table, BookEnd,
+    ::testing::Values(BookEndCase{68, 0, 0, 470, 24, 1}, BookEndCase{68, 1, 0, 470, 24, 1},
+                      BookEndCase{68, 2, 0, 470, 24, 1}, BookEndCase{68, 0, 1, 470, 24, 1},
+                      BookEndCase{68, 0, 0, 250, 12, 1}, BookEndCase{68, 1, 0, 250, 12, 1},
+                      BookEndCase{68, 2, 0, 250, 12, 1}, BookEndCase{68, 0, 1, 250, 12, 1},
+                      BookEndCase{2, 1, 0, 470, 24, 0.5f}));
 
 struct WheelCase {
   char scrolling;
