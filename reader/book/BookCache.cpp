@@ -170,8 +170,10 @@ bool ReadUtf8Blocks(void* file, Visit visit) {
 }
 
 // A text book that is to be converted: valid UTF-8 with at least one sequence of more than one
-// byte (a byte-order mark is one). Any other text book is single-byte text already.
-bool TextBookIsUtf8(const char* path) {
+// byte (a byte-order mark is one). Any other text book is single-byte text already. *unread is set
+// when a read of the book failed: then the answer says nothing.
+bool TextBookIsUtf8(const char* path, bool* unread) {
+  *unread = false;
   void* in = ComFileOpenForReadingIfExists(path);
   if (!in) return false;
   bool multi = false, valid = true;
@@ -189,6 +191,7 @@ bool TextBookIsUtf8(const char* path) {
     }
     return true;
   });
+  *unread = !read;
   ComFileClose(in);
   return read && valid && multi;
 }
@@ -258,8 +261,14 @@ char CreateTextFileMadeByLastLoad() { return bc_made_text_file; }
 
 char CreateTextFileIfNeeded() {
   bc_made_text_file = 0;
+  bool unread = false;
   if (strnlen(pdf_filename, sizeof(pdf_filename)) >= 5 && CacheEndsWithNoCase(pdf_filename, ".txt") &&
-      (!strcmp(text_filename, pdf_filename) || !TextBookIsUtf8(pdf_filename))) {
+      (!strcmp(text_filename, pdf_filename) || !TextBookIsUtf8(pdf_filename, &unread))) {
+    // A book that could not be read is not taken for single-byte text on a guess.
+    if (unread) {
+      DebugError("CreateTextFileIfNeeded", "Could not read file <%s>", pdf_filename);
+      return 0;
+    }
     // A single-byte text book is its own text file: nothing is converted, deleted or cached.
     memcpy(text_filename, pdf_filename, sizeof(text_filename));
     text_filename[sizeof(text_filename) - 1] = 0;

@@ -26,5 +26,9 @@ char GetLineFormatType(char* line);
 // shared by the passes (they run one after the other); logs "Could not open text file <%s>"
 // under the caller's name on failure.
 void* BookOpenTextFileForPass(const char* caller);
+// 1 when a read of the pass failed, so that its line reads ended before the end of the file (the
+// pass must fail, never lay out a cut book); logs "Could not read text file <%s>" under the
+// caller's name.
+char BookTextFilePassFailed(void* file, const char* caller);
 
 #endif
