@@ -308,6 +308,47 @@ TEST_F(BookCacheTest, WriteFailureInEveryConverterFailsAndTheNextLoadIsWhole) {
   }
 }
 
+// A read of the book that fails part of the way through (a disk or share failing for a moment)
+// fails the conversion: no cache, no record, no temporary; once the disk is back the next load
+// converts the whole book. fault is the read that fails: inside the book's own reads (for the OPF
+// package, in its second part), so that what came before it would make a plausible book.
+TEST_F(BookCacheTest, ReadFailureInEveryConverterFailsAndTheNextLoadIsWhole) {
+  const std::vector<std::pair<const char*, int>> faults = {
+      {"pdf", 60}, {"html", 10}, {"opf", 40}, {"utf-8 text", 2}};
+  std::vector<LongBook> books = LongBooks();
+  ASSERT_EQ(faults.size(), books.size());
+  for (size_t k = 0; k < books.size(); k++) {
+    const LongBook& book = books[k];
+    SCOPED_TRACE(book.kind);
+    ASSERT_STREQ(faults[k].first, book.kind);
+    std::vector<std::string> names;
+    for (const auto& f : book.files) {
+      names.push_back(f.first);
+      if (f.first == "Long.pdf")
+        ASSERT_TRUE(PdfFixtureWriteSampleBook(dir_ + "/Long.pdf", 40));
+      else
+        WriteBytes(dir_ + "/" + f.first, f.second);
+    }
+    UseBook(names[0], "Reference");
+    ASSERT_EQ(1, CreateTextFileIfNeeded());
+    const std::string whole = Read(text_filename);
+    DropCache();
+
+    UseBook(names[0], "Long");
+    ComFileInjectReadFault(faults[k].second);
+    EXPECT_EQ(0, CreateTextFileIfNeeded()) << "a cut book must not pass for the book";
+    EXPECT_TRUE(ComFileFaultFired());
+    ComFileInjectReadFault(0);
+    EXPECT_EQ(std::vector<std::string>(), Leftovers(names));
+
+    EXPECT_EQ(1, CreateTextFileIfNeeded());
+    EXPECT_EQ(whole, Read(text_filename));
+    EXPECT_TRUE(Exists(std::string(text_filename) + ".src"));
+    for (const std::string& n : names) unlink((dir_ + "/" + n).c_str());
+    DropCache();
+  }
+}
+
 // Two readers converting one book into one folder at once: both succeed and one whole cache stays.
 TEST_F(BookCacheTest, TwoConversionsOfOneBookAtOnceLeaveOneGoodCache) {
   for (const LongBook& book : LongBooks()) {
