@@ -310,32 +310,33 @@ TEST_F(BookCacheTest, WriteFailureInEveryConverterFailsAndTheNextLoadIsWhole) {
 
 // A read of the book that fails part of the way through (a disk or share failing for a moment)
 // fails the conversion: no cache, no record, no temporary; once the disk is back the next load
-// converts the whole book. fault is the read that fails: inside the book's own reads (for the OPF
-// package, in its second part), so that what came before it would make a plausible book.
+// converts the whole book. The read that fails lies inside the book's own reads (for the OPF
+// package, in its second part; for the PDF, once where its tables are read and once among its
+// pages), so that what came before it would make a plausible book.
 TEST_F(BookCacheTest, ReadFailureInEveryConverterFailsAndTheNextLoadIsWhole) {
-  const std::vector<std::pair<const char*, int>> faults = {
-      {"pdf", 60}, {"html", 10}, {"opf", 40}, {"utf-8 text", 2}};
-  std::vector<LongBook> books = LongBooks();
-  ASSERT_EQ(faults.size(), books.size());
-  for (size_t k = 0; k < books.size(); k++) {
-    const LongBook& book = books[k];
-    SCOPED_TRACE(book.kind);
-    ASSERT_STREQ(faults[k].first, book.kind);
+  const std::vector<std::pair<std::string, int>> faults = {
+      {"pdf", 60}, {"pdf", 800}, {"html", 10}, {"opf", 40}, {"utf-8 text", 2}};
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(fault.first + " read " + std::to_string(fault.second));
     std::vector<std::string> names;
-    for (const auto& f : book.files) {
-      names.push_back(f.first);
-      if (f.first == "Long.pdf")
-        ASSERT_TRUE(PdfFixtureWriteSampleBook(dir_ + "/Long.pdf", 40));
-      else
-        WriteBytes(dir_ + "/" + f.first, f.second);
+    for (const LongBook& book : LongBooks()) {
+      if (book.kind != fault.first) continue;
+      for (const auto& f : book.files) {
+        names.push_back(f.first);
+        if (f.first == "Long.pdf")
+          ASSERT_TRUE(PdfFixtureWriteSampleBook(dir_ + "/Long.pdf", 40));
+        else
+          WriteBytes(dir_ + "/" + f.first, f.second);
+      }
     }
+    ASSERT_FALSE(names.empty());
     UseBook(names[0], "Reference");
     ASSERT_EQ(1, CreateTextFileIfNeeded());
     const std::string whole = Read(text_filename);
     DropCache();
 
     UseBook(names[0], "Long");
-    ComFileInjectReadFault(faults[k].second);
+    ComFileInjectReadFault(fault.second);
     EXPECT_EQ(0, CreateTextFileIfNeeded()) << "a cut book must not pass for the book";
     EXPECT_TRUE(ComFileFaultFired());
     ComFileInjectReadFault(0);
