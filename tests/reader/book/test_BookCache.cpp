@@ -312,10 +312,11 @@ TEST_F(BookCacheTest, WriteFailureInEveryConverterFailsAndTheNextLoadIsWhole) {
 // fails the conversion: no cache, no record, no temporary; once the disk is back the next load
 // converts the whole book. The read that fails lies inside the book's own reads (for the OPF
 // package, in its second part; for the PDF, once where its tables are read and once among its
-// pages), so that what came before it would make a plausible book.
+// pages; for the UTF-8 text, once in the check of its encoding and once in its conversion), so
+// that what came before it would make a plausible book.
 TEST_F(BookCacheTest, ReadFailureInEveryConverterFailsAndTheNextLoadIsWhole) {
   const std::vector<std::pair<std::string, int>> faults = {
-      {"pdf", 60}, {"pdf", 800}, {"html", 10}, {"opf", 40}, {"utf-8 text", 2}};
+      {"pdf", 60}, {"pdf", 800}, {"html", 10}, {"opf", 40}, {"utf-8 text", 1}, {"utf-8 text", 2}};
   for (const auto& fault : faults) {
     SCOPED_TRACE(fault.first + " read " + std::to_string(fault.second));
     std::vector<std::string> names;
