@@ -122,6 +122,12 @@ bool FaultNow() { return FaultFires(&cf_fault_countdown); }
 int cf_read_fault_countdown = 0;
 bool ReadFaultNow() { return FaultFires(&cf_read_fault_countdown); }
 
+// A read error stays on the stream (its own error flag) until it is closed: ComFileReadFailed
+// tells it from the end of the file, and no later read delivers bytes that would seem to follow
+// the ones before the error.
+void MarkReadFailed(FILE* f) { f->_flags |= _IO_ERR_SEEN; }
+bool ReadFailed(FILE* f) { return ferror_unlocked(f) != 0; }
+
 // Permission bits for a new file: those of the file it replaces, else what a plain create gives.
 mode_t NewFileMode(const char* replaced) {
   struct stat st;
@@ -465,7 +471,15 @@ char ComFileRead(void* file, void* buf, uint32_t len) {
     DebugError("ComFileRead", "Could not read from file");
     return 0;
   }
-  size_t n = ReadFaultNow() ? 0 : fread(buf, 1, len, static_cast<FILE*>(file));
+  FILE* f = static_cast<FILE*>(file);
+  size_t n = 0;
+  if (ReadFailed(f)) {
+    // Nothing after a failed read: its bytes are missing.
+  } else if (ReadFaultNow()) {
+    MarkReadFailed(f);
+  } else {
+    n = fread(buf, 1, len, f);
+  }
   if (n == 0) {
     DebugError("ComFileRead", "Could not read from file");
     return 0;
@@ -534,6 +548,7 @@ char ComFileReadLine(void* file, void* dst, uint32_t max) {
     return 0;
   }
   FILE* f = static_cast<FILE*>(file);
+  if (ReadFailed(f)) return 0;  // already logged; the lines after the error are not the next ones
   char* out = static_cast<char*>(dst);
   const uint32_t limit = max - 1;
   uint32_t n = 0;    // bytes of the line taken from the stream
@@ -546,6 +561,10 @@ char ComFileReadLine(void* file, void* dst, uint32_t max) {
     if (p >= e) {
       // The buffer is used up: the refill delivers its first byte, which is put back to be
       // scanned with the rest (it is still in the buffer, just behind the read pointer).
+      if (ReadFaultNow()) {
+        MarkReadFailed(f);
+        break;
+      }
       if (getc_unlocked(f) == EOF) break;
       f->_IO_read_ptr--;
       continue;
@@ -577,8 +596,8 @@ char ComFileReadLine(void* file, void* dst, uint32_t max) {
       break;
     }
   }
-  if (ferror_unlocked(f)) {
-    clearerr_unlocked(f);
+  if (ReadFailed(f)) {
+    // What was taken before the error is not delivered as a line: the line was cut.
     DebugError("ComFileReadLineMac", "Could not read from file");
     return 0;
   }
@@ -586,6 +605,8 @@ char ComFileReadLine(void* file, void* dst, uint32_t max) {
   out[len] = 0;
   return 1;
 }
+
+char ComFileReadFailed(void* file) { return file && ReadFailed(static_cast<FILE*>(file)) ? 1 : 0; }
 
 char ComFileSetReadBuffer(void* file, void* buf, uint32_t size) {
   if (!file || !buf || size == 0) {

@@ -42,6 +42,10 @@ char ComFileWrite(void* file, const void* data, uint32_t len);  // 1 only when a
 // A line longer than max - 1 bytes arrives in pieces of max - 1 bytes. 1 when a line (maybe
 // empty) was delivered, 0 at end of file, on a read error (logged) or on a bad max.
 char ComFileReadLine(void* file, void* dst, uint32_t max);
+// 1 when a read of this open file failed (an error of the disk, not its end): ComFileRead and
+// ComFileReadLine then answer 0 until it is closed, so a reader that stops at their 0 asks this to
+// know whether it saw the whole file.
+char ComFileReadFailed(void* file);
 // Gives a file just opened for reading a read buffer of the caller's (kept by the caller until
 // ComFileClose), so a pass over a large file takes few reads. 1 on success.
 char ComFileSetReadBuffer(void* file, void* buf, uint32_t size);
@@ -116,8 +120,9 @@ char ComFileDirectoryExists(const char* path);
 // then stores only part of its bytes). n = 1 is the very next one; 0 turns injection off.
 void ComFileInjectFault(int n);
 char ComFileFaultFired();  // 1 once an injected fault (of writes or of reads) has happened
-// The same for reads: the n-th of the next reads (ComFileRead and the whole-file reads) fails as a
-// failing disk makes it fail (EIO). 0 turns it off.
+// The same for reads: the n-th of the next reads (ComFileRead, the whole-file reads and each
+// refill of the buffer that ComFileReadLine reads from) fails as a failing disk makes it fail
+// (EIO). 0 turns it off.
 void ComFileInjectReadFault(int n);
 // The folder sync after a file took its name first calls during(path), path being the new name:
 // there a test does what another process may do while a slow disk syncs. Null turns it off.

@@ -261,9 +261,12 @@ bool ReadUtf8Blocks(void* file, Visit visit) {
 }
 
 // A text book that is to be converted: valid UTF-8 with at least one sequence of more than one
-// byte (a byte-order mark is one). Any other text book is single-byte text already.
-bool TextBookIsUtf8(void* in) {
-  if (!in || !ComFileRewind(in)) return false;
+// byte (a byte-order mark is one). Any other text book is single-byte text already. *unread is set
+// when a read of the book failed: then the answer says nothing.
+bool TextBookIsUtf8(void* in, bool* unread) {
+  *unread = false;
+  if (!in) return false;
+  if (!ComFileRewind(in)) return *unread = true, false;
   bool multi = false, valid = true;
   const bool read = ReadUtf8Blocks(in, [&](const unsigned char* bytes, size_t n, size_t) {
     for (size_t i = 0; i < n;) {
@@ -279,6 +282,7 @@ bool TextBookIsUtf8(void* in) {
     }
     return true;
   });
+  *unread = !read;
   return read && valid && multi;
 }
 
@@ -392,7 +396,13 @@ char CreateTextFileIfNeeded() {
     // A single-byte text book is its own text file: nothing is converted, deleted or cached. The
     // passes read the file found here, as it was told from a UTF-8 one.
     void* book = ComFileOpenForReading(pdf_filename);
-    if (book && (!strcmp(text_filename, pdf_filename) || !TextBookIsUtf8(book))) {
+    bool unread = false;
+    if (book && (!strcmp(text_filename, pdf_filename) || !TextBookIsUtf8(book, &unread))) {
+      // A book that could not be read is not taken for single-byte text on a guess.
+      if (unread) {
+        DebugError("CreateTextFileIfNeeded", "Could not read file <%s>", pdf_filename);
+        return ComFileCloseAndFail(book);
+      }
       memcpy(text_filename, pdf_filename, sizeof(text_filename));
       text_filename[sizeof(text_filename) - 1] = 0;
       HoldTextFile(book, text_filename);

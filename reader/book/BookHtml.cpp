@@ -734,6 +734,8 @@ char DoConvertHtmlToText(void* in, void* out, char dry_run) {
     }
     if (quit_loading_book || h_too_large) break;
   }
+  // A read error is not the end of the file: the text after it is missing, nothing is finished.
+  if (ComFileReadFailed(in)) return 0;
   // A sequence or a reference still open at the end of the file is text as it stood.
   if (h_utf8_need > 0) HtmlFlushUtf8AsLatin1(out);
   if (in_and) HtmlWriteReferenceAsText(out);
@@ -741,6 +743,18 @@ char DoConvertHtmlToText(void* in, void* out, char dry_run) {
 }
 
 void HtmlInjectCountStart(const HtmlCountStart& start) { h_count_start = start; }
+
+namespace {
+
+// The failure of a conversion whose source could not be read whole: the text made so far is cut
+// and must not pass for the book.
+char HtmlReadFailed(void* in) {
+  DebugError("CreateTextFileFromHtmlFile", "Could not read file <%s>", pdf_filename);
+  MainTurnOffBoxMessage();
+  return ComFileCloseAndFail(in);
+}
+
+}  // namespace
 
 char CreateTextFileFromHtmlFile(char append, char* display_name, char* title, char* author) {
   if (!buffer2) {
@@ -765,7 +779,7 @@ char CreateTextFileFromHtmlFile(char append, char* display_name, char* title, ch
   } else {
     h_num_paragraphs = h_num_blank_paragraphs = h_num_completed_paragraphs = 0;
     add_line_to_paragraphs = 0;
-    DoConvertHtmlToText(in, nullptr, 1);
+    if (!DoConvertHtmlToText(in, nullptr, 1)) return HtmlReadFailed(in);
     if (quit_loading_book) {
       ComFileClose(in);
       return 1;
@@ -807,7 +821,10 @@ char CreateTextFileFromHtmlFile(char append, char* display_name, char* title, ch
   h_write_failed = 0;
   if (append) HtmlWrite(out, "\n\n\n\n\n\n", 6);
 
-  DoConvertHtmlToText(in, out, 0);
+  if (!DoConvertHtmlToText(in, out, 0)) {
+    ComFileClose(out);
+    return HtmlReadFailed(in);
+  }
   if (quit_loading_book) {
     ComFileClose(in);
     ComFileClose(out);

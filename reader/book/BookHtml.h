@@ -15,9 +15,9 @@
 char CreateTextFileFromHtmlFile(char append, char* display_name, char* title, char* author);
 
 // One run over the source file (`in`, a ComFile handle); `out` null writes nothing. A dry run
-// gathers the paragraph statistics of Auto and stops after the 2001st source line. Always 1; a
-// book whose counts (source lines, open tags) pass what an int holds ends the run early, logged,
-// and CreateTextFileFromHtmlFile then fails.
+// gathers the paragraph statistics of Auto and stops after the 2001st source line. 1, or 0 when a
+// read of the source failed (then the run stopped there); a book whose counts (source lines, open
+// tags) pass what an int holds ends the run early, logged, and CreateTextFileFromHtmlFile then fails.
 char DoConvertHtmlToText(void* in, void* out, char dry_run);
 
 // One source byte through the converter. Always 1.

@@ -120,6 +120,10 @@ bool OpfReadPackage(void* f, const std::string& path, std::string* text) {
       return false;
     }
   }
+  if (ComFileReadFailed(f)) {
+    DebugError(OPF_FN, "Could not read opf file <%s>", path.c_str());
+    return false;
+  }
   return true;
 }
 

@@ -127,6 +127,12 @@ void* BookOpenTextFileForPass(const char* caller) {
   return file;
 }
 
+char BookTextFilePassFailed(void* file, const char* caller) {
+  if (!ComFileReadFailed(file)) return 0;
+  DebugError(caller, "Could not read text file <%s>", text_filename);
+  return 1;
+}
+
 char AnalysePageBreaks() {
   PageBreaksRelease();
   if (config.page_divisions) return 1;
@@ -143,6 +149,7 @@ char AnalysePageBreaks() {
     lines++;
     if (buffer[0] == '\f') count++;
   }
+  if (BookTextFilePassFailed(file, "AnalysePageBreaks")) return ComFileCloseAndFail(file);
   if (count == 0) {
     ComFileClose(file);
     return 1;
@@ -206,6 +213,11 @@ char AnalysePageBreaks() {
       continue;
     }
     HistoryPush(type);
+  }
+  if (BookTextFilePassFailed(file, "AnalysePageBreaks")) {
+    ComFileClose(file);
+    PageBreaksRelease();
+    return 0;
   }
   ComFileClose(file);
 

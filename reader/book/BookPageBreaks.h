@@ -27,6 +27,10 @@ char GetLineFormatType(char* line);
 // shared by the passes (they run one after the other); logs "Could not open text file <%s>"
 // under the caller's name on failure.
 void* BookOpenTextFileForPass(const char* caller);
+// 1 when a read of the pass failed, so that its line reads ended before the end of the file (the
+// pass must fail, never lay out a cut book); logs "Could not read text file <%s>" under the
+// caller's name.
+char BookTextFilePassFailed(void* file, const char* caller);
 
 // Test seam: the analysis counts the file's lines from n instead of 0, so that a test reaches the
 // limit of the line indexes without a file of billions of lines. 0 turns it off.

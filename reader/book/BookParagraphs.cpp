@@ -132,6 +132,10 @@ char RunPass(const char* name, char pass, bool* quit) {
       return ComFileCloseAndFail(file);
     }
   }
+  if (BookTextFilePassFailed(file, name)) {
+    if (pass != 0) num_lines = pl_pass0_count;
+    return ComFileCloseAndFail(file);
+  }
   ComFileClose(file);
   if (!ParseLinesEnd(pass)) {
     DebugError(name, "ParseLinesEnd(%d) failed", pass);
@@ -252,6 +256,7 @@ char GetMaxLineWidthInTextFile() {
     int len = (int)strlen(buffer);
     if (len > max_line_width) max_line_width = len;
   }
+  if (BookTextFilePassFailed(file, "GetMaxLineWidthInTextFile")) return ComFileCloseAndFail(file);
   ComFileClose(file);
   if (max_line_width == 0) {
     DebugError("GetMaxLineWidthInTextFile", "Empty text file <%s>", text_filename);

@@ -3,7 +3,7 @@
 // device, with the progress procedure after each page.
 #include "BookPdf.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -195,6 +195,48 @@ void PdfWriteText(void* stream, const char* text, int len) {
 
 void PdfWriteStr(PdfTextFile* out, const char* text) { PdfWriteText(out, text, static_cast<int>(strlen(text))); }
 
+// The book as the library reads it: through the file layer, every read checked. The library takes
+// a read that brings nothing for the end of the data and goes on with what it has (a cut page
+// list, pages without their text), so a read error is kept here and fails the conversion.
+struct PdfSource {
+  FILE* file = nullptr;
+  Goffset size = 0;
+  Goffset at = 0;  // the file's position: a read where the last one ended needs no seek
+  bool failed = false;
+  ~PdfSource() { ComFileClose(file); }
+};
+
+class PdfCheckedStream : public BaseSeekInputStream {
+ public:
+  PdfCheckedStream(std::shared_ptr<PdfSource> source, Goffset start, bool limited, Goffset length, Object&& dict)
+      : BaseSeekInputStream(start, limited, length, std::move(dict)), source_(std::move(source)) {}
+  BaseStream* copy() override { return new PdfCheckedStream(source_, start, limited, length, dict.copy()); }
+  Stream* makeSubStream(Goffset start_at, bool limit, Goffset len, Object&& sub_dict) override {
+    return new PdfCheckedStream(source_, start_at, limit, len, std::move(sub_dict));
+  }
+
+ private:
+  Goffset currentPos() const override { return pos_; }
+  void setCurrentPos(Goffset offset) override { pos_ = offset; }
+  // Only bytes that the book has are asked for, so every read must bring all of them.
+  Goffset read(char* buf, Goffset size) override {
+    PdfSource& src = *source_;
+    if (src.failed || pos_ < 0 || size <= 0 || pos_ >= src.size) return 0;
+    const Goffset n = size < src.size - pos_ ? size : src.size - pos_;
+    if ((src.at != pos_ && fseeko(src.file, pos_, SEEK_SET) != 0) ||
+        !ComFileRead(src.file, buf, static_cast<uint32_t>(n))) {
+      src.failed = true;
+      return 0;
+    }
+    pos_ += n;
+    src.at = pos_;
+    return n;
+  }
+
+  std::shared_ptr<PdfSource> source_;
+  Goffset pos_ = 0;
+};
+
 // Everything after the library's set-up; the caller owns the parameters object.
 int PdfConvert(const char* pdf_name, const char* out_name) {
   // The converted text file is single-byte: Latin-1 unless the caller names another encoding.
@@ -220,18 +262,16 @@ int PdfConvert(const char* pdf_name, const char* out_name) {
   if (pt_owner_password[0] != '\001') owner_pw = GooString(pt_owner_password);
   if (pt_user_password[0] != '\001') user_pw = GooString(pt_user_password);
   // Opened as a local file: a book path is never taken for a URL to fetch. Poppler reads the
-  // descriptor the file layer opened, so a FIFO or a device named as the book is refused as a
-  // missing book is, where poppler's own open would wait on it. The file outlives the document.
-  std::unique_ptr<GooFile> pdf_file;
-  if (FILE* in = static_cast<FILE*>(ComFileOpenForReadingIfExists(pdf_name))) {
-    const int fd = fcntl(fileno(in), F_DUPFD_CLOEXEC, 0);
-    ComFileClose(in);
-    if (fd >= 0) pdf_file = GooFile::open(fd);
-  }
-  if (!pdf_file) return 1;
-  auto* stream = new FileStream(pdf_file.get(), 0, false, pdf_file->size(), Object(objNull));
+  // file the file layer opened, so a FIFO or a device named as the book is refused as a missing
+  // book is, where poppler's own open would wait on it. The streams share the open file.
+  auto source = std::make_shared<PdfSource>();
+  source->file = static_cast<FILE*>(ComFileOpenForReadingIfExists(pdf_name));
+  struct stat st;
+  if (!source->file || fstat(fileno(source->file), &st) != 0) return 1;
+  source->size = static_cast<Goffset>(st.st_size);
+  auto* stream = new PdfCheckedStream(source, 0, false, source->size, Object(objNull));
   std::unique_ptr<PDFDoc> doc = std::make_unique<PDFDoc>(stream, owner_pw, user_pw);
-  if (!doc || !doc->isOk()) return 1;
+  if (!doc || !doc->isOk() || source->failed) return 1;
 
   std::string text_name = out_name ? std::string(out_name) : PdfDefaultOutputName(pdf_name);
 
@@ -253,11 +293,17 @@ int PdfConvert(const char* pdf_name, const char* out_name) {
   if (pt_no_page_breaks) text_out->setTextPageBreaks(false);
 
   _PdfProgressProc proc = pdftotext_displayProgressProc;
-  for (int page = first; page <= last && !out.failed; page++) {
+  for (int page = first; page <= last && !out.failed && !source->failed; page++) {
     doc->displayPage(text_out.get(), page, 72, 72, 0, false, true, false);
     if (proc && !static_cast<unsigned char>(proc(first, last, page))) break;
   }
   text_out.reset();
+  if (source->failed) {
+    // A page read in part is not the book: the conversion failed, whatever was written (the file
+    // layer has logged the read).
+    ComFileClose(out.file);
+    return 1;
+  }
 
   if (pt_html_meta) PdfWriteStr(&out, "</pre>\n</body>\n</html>\n");
   // The file takes its name only when every byte of it was written.

@@ -245,7 +245,53 @@ TEST_F(ComFileTest, ReadErrorIsLoggedNotTakenForEndOfFile) {
   char line[64];
   EXPECT_EQ(ComFileReadLine(f, line, sizeof(line)), 0);
   EXPECT_TRUE(Logged("ComFileReadLineMac", "Could not read from file"));
+  EXPECT_EQ(ComFileReadFailed(f), 1);
   ComFileClose(f);
+}
+
+// A read that fails part of the way through a file (a disk or share failing for a moment) ends
+// the reads there and is told from the end of the file; bytes read after it never follow the
+// ones before as if nothing was missing.
+TEST_F(ComFileTest, AFailedReadIsToldFromTheEndAndEndsTheReads) {
+  std::string p = Path("book.txt");
+  WriteAll(p, "first line\nsecond line\nthird line\n");
+  struct Case {
+    const char* what;
+    int fault;        // the read that fails; 0 none
+    bool by_line;     // ComFileReadLine, else ComFileRead of 8 bytes at a time
+    Lines want;       // what was delivered
+    char failed;
+  };
+  const Case cases[] = {
+      {"lines to the end", 0, true, {"first line", "second line", "third line"}, 0},
+      // A refill brings 16 bytes: the line cut by the failed second refill is not delivered.
+      {"line refill fails", 2, true, {"first line"}, 1},
+      {"blocks to the end", 0, false, {"first li", "ne\nsecon", "d line\nt", "hird lin"}, 0},
+      {"block read fails", 3, false, {"first li", "ne\nsecon"}, 1},
+  };
+  for (const Case& c : cases) {
+    void* f = ComFileOpenForReading(p.c_str());
+    ASSERT_NE(f, nullptr);
+    char small[16];
+    ASSERT_EQ(ComFileSetReadBuffer(f, small, sizeof(small)), 1);
+    ComFileInjectReadFault(c.fault);
+    Lines got;
+    char buf[64];
+    if (c.by_line) {
+      while (ComFileReadLine(f, buf, sizeof(buf))) got.push_back(buf);
+    } else {
+      while (ComFileRead(f, buf, 8)) got.push_back(std::string(buf, 8));
+    }
+    EXPECT_EQ(ComFileFaultFired(), c.fault ? 1 : 0) << c.what;
+    ComFileInjectReadFault(0);
+    EXPECT_EQ(got, c.want) << c.what;
+    EXPECT_EQ(ComFileReadFailed(f), c.failed) << c.what;
+    // The disk is back: the reads still deliver nothing after the gap.
+    ASSERT_EQ(ComFileRewind(f), 1);
+    EXPECT_EQ(ComFileReadLine(f, buf, sizeof(buf)), c.failed ? 0 : 1) << c.what;
+    EXPECT_EQ(ComFileRead(f, buf, 1), c.failed ? 0 : 1) << c.what;
+    ComFileClose(f);
+  }
 }
 
 TEST_F(ComFileTest, ReadAndWriteCounts) {

@@ -308,6 +308,49 @@ TEST_F(BookCacheTest, WriteFailureInEveryConverterFailsAndTheNextLoadIsWhole) {
   }
 }
 
+// A read of the book that fails part of the way through (a disk or share failing for a moment)
+// fails the conversion: no cache, no record, no temporary; once the disk is back the next load
+// converts the whole book. The read that fails lies inside the book's own reads (for the OPF
+// package, in its second part; for the PDF, once where its tables are read and once among its
+// pages; for the UTF-8 text, once in the check of its encoding and once in its conversion), so
+// that what came before it would make a plausible book.
+TEST_F(BookCacheTest, ReadFailureInEveryConverterFailsAndTheNextLoadIsWhole) {
+  const std::vector<std::pair<std::string, int>> faults = {
+      {"pdf", 60}, {"pdf", 800}, {"html", 10}, {"opf", 40}, {"utf-8 text", 1}, {"utf-8 text", 2}};
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(fault.first + " read " + std::to_string(fault.second));
+    std::vector<std::string> names;
+    for (const LongBook& book : LongBooks()) {
+      if (book.kind != fault.first) continue;
+      for (const auto& f : book.files) {
+        names.push_back(f.first);
+        if (f.first == "Long.pdf")
+          ASSERT_TRUE(PdfFixtureWriteSampleBook(dir_ + "/Long.pdf", 40));
+        else
+          WriteBytes(dir_ + "/" + f.first, f.second);
+      }
+    }
+    ASSERT_FALSE(names.empty());
+    UseBook(names[0], "Reference");
+    ASSERT_EQ(1, CreateTextFileIfNeeded());
+    const std::string whole = Read(text_filename);
+    DropCache();
+
+    UseBook(names[0], "Long");
+    ComFileInjectReadFault(fault.second);
+    EXPECT_EQ(0, CreateTextFileIfNeeded()) << "a cut book must not pass for the book";
+    EXPECT_TRUE(ComFileFaultFired());
+    ComFileInjectReadFault(0);
+    EXPECT_EQ(std::vector<std::string>(), Leftovers(names));
+
+    EXPECT_EQ(1, CreateTextFileIfNeeded());
+    EXPECT_EQ(whole, Read(text_filename));
+    EXPECT_TRUE(Exists(std::string(text_filename) + ".src"));
+    for (const std::string& n : names) unlink((dir_ + "/" + n).c_str());
+    DropCache();
+  }
+}
+
 // Two readers converting one book into one folder at once: both succeed and one whole cache stays.
 TEST_F(BookCacheTest, TwoConversionsOfOneBookAtOnceLeaveOneGoodCache) {
   for (const LongBook& book : LongBooks()) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BookCache.h"
+#include "ComFile.h"
 #include "book_layout_fixture.h"
 
 namespace {
@@ -132,6 +133,39 @@ TEST_F(BookCachePipelineTest, ThePassesReadTheTextFileThatWasChecked) {
     unlink(text_filename);
     unlink((std::string(text_filename) + ".src").c_str());
   }
+}
+
+// A read of the text file that fails in any layout pass (the file on a disk that fails for a
+// moment) fails the load, never lays out the lines read before it as the whole book; once the
+// disk is back the book is laid out whole. Every read of every pass fails in turn.
+TEST_F(BookCachePipelineTest, AFailedReadInAnyLayoutPassFailsTheLoad) {
+  std::string bytes;
+  for (int page = 0; page < 3; page++) {
+    if (page) bytes += "\f\n";
+    for (int i = 0; i < 4000; i++)
+      bytes += "Line " + std::to_string(i) + " of page " + std::to_string(page) + " runs on a long way here.\n";
+  }
+  bytes += "The last line.\n";
+  ASSERT_GT(bytes.size(), 2u * 256 * 1024) << "several reads of the passes' buffer";
+  WriteBook(bytes);
+  int failed_reads = 0;
+  for (int n = 1;; n++) {
+    ComFileInjectReadFault(n);
+    const bool assembled = Assemble();
+    const bool fired = ComFileFaultFired();
+    ComFileInjectReadFault(0);
+    FreeParagraphs();
+    PageBreaksRelease();
+    if (!fired) {
+      EXPECT_TRUE(assembled) << Log();
+      break;
+    }
+    EXPECT_FALSE(assembled) << "read " << n;
+    failed_reads++;
+  }
+  EXPECT_GE(failed_reads, 6 * 3) << "six passes of three reads or more";
+  ASSERT_TRUE(Assemble());
+  EXPECT_TRUE(AnyContains(Paragraphs(), "The last line."));
 }
 
 }  // namespace
