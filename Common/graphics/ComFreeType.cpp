@@ -546,21 +546,27 @@ static void CopyName(char* dst, int size, const char* src) {
   snprintf(dst, (size_t)size, "%s", src ? src : "");  // names are cut to the buffer
 }
 
+// The first face of a font file in a library of its own, for what is asked of a file before a
+// font is made of it; all of it is let go with the record.
+struct LoneFontFace {
+  FT_Library library = nullptr;
+  FontStream file;
+  FT_Face face = nullptr;
+  bool Open(const char* path) {
+    return path && !FT_Init_FreeType(&library) && !OpenFontFace(library, path, &file, &face);
+  }
+  ~LoneFontFace() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+};
+
 char ComFreeTypeGetFontFileDetails(const char* path, char* family, char* style, int family_size,
                                    int style_size) {
-  if (!path) return 0;
-  FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library)) return 0;
-  FontStream font_file;
-  FT_Face face = nullptr;
-  if (OpenFontFace(library, path, &font_file, &face)) {
-    FT_Done_FreeType(library);
-    return 0;
-  }
-  CopyName(family, family_size, face->family_name);
-  CopyName(style, style_size, face->style_name);
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
+  LoneFontFace lone;
+  if (!lone.Open(path)) return 0;
+  CopyName(family, family_size, lone.face->family_name);
+  CopyName(style, style_size, lone.face->style_name);
   return 1;
 }
 
@@ -568,15 +574,9 @@ char ComFreeTypeGetFontFileDetails(const char* path, char* family, char* style, 
 // the codes asked about; only rendering the glyphs shows whether they draw. A code drawn by
 // FreeType's glyph 0 (the missing-glyph box) draws nothing of its own.
 char ComFreeTypeFontFileDrawsChars(const char* path, const char* chars) {
-  if (!path || !chars) return 0;
-  FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library)) return 0;
-  FontStream font_file;
-  FT_Face face = nullptr;
-  if (OpenFontFace(library, path, &font_file, &face)) {
-    FT_Done_FreeType(library);
-    return 0;
-  }
+  LoneFontFace lone;
+  if (!chars || !lone.Open(path)) return 0;
+  FT_Face face = lone.face;
   // A size small enough to be quick; a font without outlines at that size fails as it would
   // fail its glyphs at creation.
   FT_Set_Char_Size(face, 0, 32 * 64, 96, 96);
@@ -586,12 +586,10 @@ char ComFreeTypeFontFileDrawsChars(const char* path, const char* chars) {
     FT_UInt index = FT_Get_Char_Index(face, (FT_ULong)(unsigned char)*p);
     ok = 0;
     if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER)) break;
-    if (!GlyphCoverage(library, face->glyph->bitmap, &coverage)) break;
+    if (!GlyphCoverage(lone.library, face->glyph->bitmap, &coverage)) break;
     for (unsigned char v : coverage)
       if (v) ok = 1;
   }
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
   return ok;
 }
 

@@ -120,15 +120,23 @@ struct CacheSource {
   long long cache_size;
 };
 
-// Which file the open file cache is, into src's cache fields.
-bool CacheIdentity(void* cache, CacheSource* src) {
+// Which file a cache is, into src's cache fields, from get(&device, &inode, &size).
+template <class Get>
+bool IdentityInto(CacheSource* src, Get get) {
   uint64_t dev, ino;
   int64_t size;
-  if (!ComFileGetIdentity(cache, &dev, &ino, &size)) return false;
+  if (!get(&dev, &ino, &size)) return false;
   src->cache_dev = (unsigned long long)dev;
   src->cache_ino = (unsigned long long)ino;
   src->cache_size = (long long)size;
   return true;
+}
+
+// Which file the open file cache is, into src's cache fields.
+bool CacheIdentity(void* cache, CacheSource* src) {
+  return IdentityInto(src, [cache](uint64_t* dev, uint64_t* ino, int64_t* size) {
+    return ComFileGetIdentity(cache, dev, ino, size);
+  });
 }
 
 // The book as it is now; with cache (an open file), also which file that is.
@@ -187,13 +195,9 @@ void* OpenCacheOfThisBook(const char* book, const char* cache_name) {
 
 // The file a conversion wrote, from the descriptor its temporary is held by (before the rename).
 bool TemporarySource(const char* temp, CacheSource* made) {
-  uint64_t dev, ino;
-  int64_t size;
-  if (!ComFileGetTemporaryIdentity(temp, &dev, &ino, &size)) return false;
-  made->cache_dev = (unsigned long long)dev;
-  made->cache_ino = (unsigned long long)ino;
-  made->cache_size = (long long)size;
-  return true;
+  return IdentityInto(made, [temp](uint64_t* dev, uint64_t* ino, int64_t* size) {
+    return ComFileGetTemporaryIdentity(temp, dev, ino, size);
+  });
 }
 
 // Writes the record of the cache just made from book: before is the book as the conversion found
