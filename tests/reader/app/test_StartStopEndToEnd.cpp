@@ -133,7 +133,8 @@ TEST_F(StartStopEndToEnd, AFifoAsTheLogNeitherHoldsTheStartNorOutlivesTheFirstSi
 // the status of that path (the start-up's failure before the window exists, 0 once it is up), and
 // never by the signal itself, which would lose the reading position. The limit mostly only catches
 // a reader that does not end; how fast it ends is the benchmark's to measure. With layout keys
-// queued it is tight: a reader that lays the book out for each of them first takes seconds.
+// queued it is tighter: a reader that lays the book out for each of them first takes 5 to 9 s,
+// one that stops at the signal well under a second, with room left for a loaded sanitizer run.
 TEST_F(StartStopEndToEnd, ASignalEndsTheReaderAtAnyMoment) {
   if (!getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
   const std::string txt = std::string(LECTREL_RESOURCES) + "/Samples/Sample.txt";
@@ -202,7 +203,7 @@ TEST_F(StartStopEndToEnd, ASignalEndsTheReaderAtAnyMoment) {
          SleepMs(200);  // the first layouts are under way
          return r.Running();
        },
-       true, 0, 1.5},
+       true, 0, 3},
       {"a conversion", SIGINT, pdf, nullptr, nullptr,
        [](Reader& r, const std::string&) { return r.WaitForProgressBox(30); }, false, 0},
   };
