@@ -337,13 +337,15 @@ char FinishTemp(FILE* f, const std::string& temp, const char* path, bool ok, con
 // A held temporary written anew from its start, through a duplicate of the descriptor that holds
 // it: never reopened by name, where something else (a FIFO) may stand by now. Closing the stream
 // keeps the lock, which belongs to the held descriptor. Null on failure, errno set.
-FILE* OpenHeldForWriting(int held) {
-  const int fd = fcntl(held, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return nullptr;
-  FILE* f = ftruncate(fd, 0) == 0 && lseek(fd, 0, SEEK_SET) == 0 ? fdopen(fd, "wb") : nullptr;
+// A stream of its own on a duplicate of fd (one open file: the two share its position), at the
+// file's start, emptied first with truncate. Null with errno set.
+FILE* OpenDuplicate(int fd, bool truncate, const char* mode) {
+  const int dup = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (dup < 0) return nullptr;
+  FILE* f = (!truncate || ftruncate(dup, 0) == 0) && lseek(dup, 0, SEEK_SET) == 0 ? fdopen(dup, mode) : nullptr;
   if (!f) {
     const int err = errno;
-    close(fd);
+    close(dup);
     errno = err;
   }
   return f;
@@ -353,7 +355,7 @@ FILE* OpenForReplacing(const char* path) {
   auto held = HeldTemporaries().find(path);
   if (held != HeldTemporaries().end()) {
     // Already a temporary of its own: written in place, keeping its lock.
-    FILE* f = OpenHeldForWriting(held->second);
+    FILE* f = OpenDuplicate(held->second, true, "wb");
     if (f) PendingWrites()[f] = PendingWrite{path, path, false, true, 0};
     return f;
   }
@@ -472,13 +474,12 @@ char ComFileRead(void* file, void* buf, uint32_t len) {
     return 0;
   }
   FILE* f = static_cast<FILE*>(file);
-  size_t n = 0;
-  if (ReadFailed(f)) {
-    // Nothing after a failed read: its bytes are missing.
-  } else if (ReadFaultNow()) {
-    MarkReadFailed(f);
-  } else {
-    n = fread(buf, 1, len, f);
+  size_t n = 0;  // nothing after a failed read: its bytes are missing
+  if (!ReadFailed(f)) {
+    if (ReadFaultNow())
+      MarkReadFailed(f);
+    else
+      n = fread(buf, 1, len, f);
   }
   if (n == 0) {
     DebugError("ComFileRead", "Could not read from file");
@@ -918,13 +919,9 @@ char ComFileGetIdentity(void* file, uint64_t* device, uint64_t* inode, int64_t* 
 }
 
 void* ComFileOpenDuplicate(void* file) {
-  const int fd = file ? fcntl(fileno(static_cast<FILE*>(file)), F_DUPFD_CLOEXEC, 0) : -1;
-  FILE* f = fd >= 0 && lseek(fd, 0, SEEK_SET) == 0 ? fdopen(fd, "rb") : nullptr;
-  if (!f) {
-    const int err = errno;
-    if (fd >= 0) close(fd);
-    DebugError("ComFileOpenDuplicate", "Could not open the file again [%s]", strerror(err));
-  }
+  errno = EBADF;
+  FILE* f = file ? OpenDuplicate(fileno(static_cast<FILE*>(file)), false, "rb") : nullptr;
+  if (!f) DebugError("ComFileOpenDuplicate", "Could not open the file again [%s]", strerror(errno));
   return f;
 }
 

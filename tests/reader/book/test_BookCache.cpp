@@ -29,8 +29,13 @@ namespace {
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
+struct LongBook;
+
 class BookCacheTest : public BookFolderTest {
  protected:
+  // Writes the files of book into the folder (the PDF drawn as a sample book of 40 pages); their
+  // names go into names, the book's own first. false when the PDF could not be made.
+  bool WriteLongBook(const LongBook& book, std::vector<std::string>* names);
   void SetUp() override {
     BookFolderTest::SetUp();
     if (HasFatalFailure()) return;
@@ -275,19 +280,25 @@ std::vector<LongBook> LongBooks() {
   };
 }
 
+bool BookCacheTest::WriteLongBook(const LongBook& book, std::vector<std::string>* names) {
+  for (const auto& f : book.files) {
+    names->push_back(f.first);
+    if (f.first == "Long.pdf") {
+      if (!PdfFixtureWriteSampleBook(dir_ + "/Long.pdf", 40)) return false;
+    } else {
+      WriteBytes(dir_ + "/" + f.first, f.second);
+    }
+  }
+  return true;
+}
+
 // A conversion whose text cannot be written whole fails with the reason in the log and leaves no
 // cache and no temporary; the next conversion with room gives the whole book.
 TEST_F(BookCacheTest, WriteFailureInEveryConverterFailsAndTheNextLoadIsWhole) {
   for (const LongBook& book : LongBooks()) {
     SCOPED_TRACE(book.kind);
     std::vector<std::string> names;
-    for (const auto& f : book.files) {
-      names.push_back(f.first);
-      if (f.first == "Long.pdf")
-        ASSERT_TRUE(PdfFixtureWriteSampleBook(dir_ + "/Long.pdf", 40));
-      else
-        WriteBytes(dir_ + "/" + f.first, f.second);
-    }
+    ASSERT_TRUE(WriteLongBook(book, &names));
     // The whole book, converted with room under another name.
     UseBook(names[0], "Reference");
     ASSERT_EQ(1, CreateTextFileIfNeeded());
@@ -321,14 +332,7 @@ TEST_F(BookCacheTest, ReadFailureInEveryConverterFailsAndTheNextLoadIsWhole) {
     SCOPED_TRACE(fault.first + " read " + std::to_string(fault.second));
     std::vector<std::string> names;
     for (const LongBook& book : LongBooks()) {
-      if (book.kind != fault.first) continue;
-      for (const auto& f : book.files) {
-        names.push_back(f.first);
-        if (f.first == "Long.pdf")
-          ASSERT_TRUE(PdfFixtureWriteSampleBook(dir_ + "/Long.pdf", 40));
-        else
-          WriteBytes(dir_ + "/" + f.first, f.second);
-      }
+      if (book.kind == fault.first) ASSERT_TRUE(WriteLongBook(book, &names));
     }
     ASSERT_FALSE(names.empty());
     UseBook(names[0], "Reference");

@@ -254,6 +254,14 @@ class FontSwitch : public FontHome {
     if (window_) SDL_DestroyWindow(window_);
     FontHome::TearDown();
   }
+  // The menu layer on, at the main menu (the options and their font list).
+  static void OpenMainMenu() {
+    MuiKitStart();
+    ComScreenRemoveAll();
+    ScreensSetupMainScreens();
+    ComScreenSetCurrent(screen_main);
+    ComScreenTurnOn(0);
+  }
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
 };
@@ -315,11 +323,7 @@ TEST_F(FontSwitch, AFailedChoiceBringsTheListBackToTheFontInUse) {
   ASSERT_EQ(0, symlink((d + "DejaVuSerif.ttf").c_str(), (root + "/a.ttf").c_str()));
   MainFontsSetRoot(root.c_str());
   snprintf(mc_font_name, sizeof(mc_font_name), "a.ttf");
-  MuiKitStart();
-  ComScreenRemoveAll();
-  ScreensSetupMainScreens();
-  ComScreenSetCurrent(screen_main);
-  ComScreenTurnOn(0);
+  OpenMainMenu();
   ASSERT_EQ(2, num_fonts);  // DejaVu Sans (b), DejaVu Serif (a)
   ASSERT_TRUE(book_font->setup);
   ASSERT_EQ(1, MuiListGetPos(muiMainFont));
@@ -446,11 +450,7 @@ TEST_F(FontSwitch, AFontThatDrawsNoLettersIsNeverTheBookFont) {
     // Chosen on the options screen.
     ConfigSetDefaults();
     snprintf(mc_font_name, sizeof(mc_font_name), "a.ttf");
-    MuiKitStart();
-    ComScreenRemoveAll();
-    ScreensSetupMainScreens();
-    ComScreenSetCurrent(screen_main);
-    ComScreenTurnOn(0);
+    OpenMainMenu();
     ASSERT_EQ(2, num_fonts);  // the bad one (DejaVu Sans), then a.ttf (DejaVu Serif)
     ASSERT_TRUE(book_font->setup);
     const float serif_w = width();
