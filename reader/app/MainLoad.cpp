@@ -136,6 +136,8 @@ char TextFileHasTextToShow() {
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(buffer); *p && !found; p++)
       found = ShowsInk(*p);
   }
+  // A read that failed before any text was found says nothing of the book: it cannot be opened.
+  if (!found && BookTextFilePassFailed(file, "MainInit")) return ComFileCloseAndFail(file);
   ComFileClose(file);
   if (found) return 1;
   DebugError("MainInit", "No text to show in <%s>", text_filename);

@@ -25,6 +25,7 @@
 #include "ComScreen.h"
 #include "BookParagraphs.h"
 #include "ComDebug.h"
+#include "ComFile.h"
 #include "ComMacMessageBox.h"
 #include "ComMacWin.h"
 #include "DialogDriver.h"
@@ -710,6 +711,32 @@ TEST_F(ReaderHome, FailedPassEndsTheLoadAndKeepsItsStateUntilExit) {
     EXPECT_EQ(buffer, nullptr);
     EXPECT_EQ(line_list, nullptr);
   }
+}
+
+// A read of the book that fails anywhere in its load (a disk failing for a moment) fails the load
+// as a book that cannot be opened: it is never told as a book with no text to show, which would
+// forget it as the last book read.
+TEST_F(ReaderHome, AFailedReadIsNeverToldAsABookWithoutText) {
+  std::string book = books_ + "/Plain.txt";
+  WriteFile(book, "A first paragraph of plain text.\n\nA second one.\n");
+  int fired = 0;
+  for (int n = 1;; n++) {
+    SCOPED_TRACE("read " + std::to_string(n));
+    const std::string log = home_ + "/read-" + std::to_string(n) + ".log";
+    DebugSetLogFilename(log.c_str(), 1);
+    ASSERT_EQ(MainSetupFilename(&book[0], nullptr), 1);
+    ComFileInjectReadFault(n);
+    EXPECT_EQ(MainInit(), 0);  // with a fault, or at the formatter (no book font here)
+    const bool fault = ComFileFaultFired();
+    ComFileInjectReadFault(0);
+    MainExit();
+    if (!fault) break;
+    fired++;
+    EXPECT_EQ(had_problem_loading_book, 1);
+    EXPECT_STRNE(book_name, "") << "the book is still the one to open";
+    EXPECT_EQ(fwtest::ReadAll(log).find("No text to show"), std::string::npos) << fwtest::ReadAll(log);
+  }
+  EXPECT_GE(fired, 3) << "the reads of the encoding check, the analysis and the check for text";
 }
 
 // The clean-up of a failed or cancelled load deletes only what that load made: a cache it found
