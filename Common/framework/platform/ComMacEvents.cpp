@@ -176,7 +176,11 @@ char ComMacEventsHandler(SDL_Event* e) {
       else if (button == SDL_BUTTON_RIGHT) button = 1;
       else if (button == SDL_BUTTON_MIDDLE) button = 2;
       else button = button - 1;
-      ComMacWinMousePress((char)button, e->type == SDL_MOUSEBUTTONDOWN, e->button.clicks);
+      // SDL counts on through a quick series of clicks at one place (3, 4, ...); the clicks are
+      // taken in pairs, so a double click right after one, on what the first listed, is again a
+      // press and a double click. Counted on, both would be second presses of the first pair.
+      const int clicks = e->button.clicks > 0 ? (e->button.clicks - 1) % 2 + 1 : 1;
+      ComMacWinMousePress((char)button, e->type == SDL_MOUSEBUTTONDOWN, clicks);
       ComMacWinGotEvent(0);
       return 1;
     }

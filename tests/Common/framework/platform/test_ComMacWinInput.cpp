@@ -169,6 +169,17 @@ TEST_F(InputTest, MouseButtonsAndDoubleClicks) {
   Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2);
   EXPECT_EQ((std::vector<std::string>{"dbl 0"}), Keys());
   EXPECT_EQ(0, key_down[253]);
+  // SDL keeps counting the clicks of a quick series; they are taken in pairs, so a double click
+  // right after a double click (into a folder, then on a file listed where the folder was) is a
+  // press and a double click again, not two more second presses.
+  Keys().clear();
+  for (Uint8 clicks = 1; clicks <= 5; clicks++) {
+    Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, clicks);
+    Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, clicks);
+  }
+  EXPECT_EQ((std::vector<std::string>{"press 0 1", "press 0 0", "dbl 0", "press 0 0", "press 0 1",
+                                      "press 0 0", "dbl 0", "press 0 0", "press 0 1", "press 0 0"}),
+            Keys());
   // A fourth button is logged and changes nothing.
   Keys().clear();
   Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1);
@@ -264,7 +275,9 @@ TEST_F(InputTest, ConvertKeyByCharacter) {
   for (const Case& c : cases) {
     SCOPED_TRACE((int)c.c);
     EXPECT_EQ(c.code, ComMacWinConvertKey(0, c.c, c.mod));
-    if (c.shift >= 0) EXPECT_EQ(c.shift, key_down[228]);
+    if (c.shift >= 0) {
+      EXPECT_EQ(c.shift, key_down[228]);
+    }
   }
   EXPECT_EQ(2, key_down[229]);  // control held with the last case
 }

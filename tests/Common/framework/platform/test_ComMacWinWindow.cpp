@@ -195,7 +195,9 @@ TEST_F(WindowTest, FullScreenSetUpAndTeardown) {
   unsigned took = ComWinGetTickCount() - start;
   EXPECT_TRUE(SDL_GetWindowFlags(main_window) & SDL_WINDOW_FULLSCREEN);
   EXPECT_EQ(1, cmw_cursor_on);
-  if (cm_fade_settings.ramp_valid) EXPECT_GE(took, 1500u);  // two fades of about a second
+  if (cm_fade_settings.ramp_valid) {
+    EXPECT_GE(took, 1500u);  // two fades of about a second
+  }
   ComMacWinDeleteGraphics();
   EXPECT_FALSE(SDL_GetWindowFlags(main_window) & SDL_WINDOW_FULLSCREEN);
   EXPECT_EQ(0, cmw_gl_setup);
