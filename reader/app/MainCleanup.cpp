@@ -56,8 +56,9 @@ void MainDoCleanupCB(char code) {
   }
   int count = 0;
   while (dirent* e = readdir(d)) {
+    // Up to the longest name a folder holds: a book of a 251-byte name converts to 255 bytes.
     size_t len = strlen(e->d_name);
-    if (len < 5 || len > 254) continue;
+    if (len < 5) continue;
     // A converted book, or what an interrupted conversion left of one.
     bool txt = strcasecmp(e->d_name + len - 4, ".txt") == 0;
     bool part = len >= 9 && strcasecmp(e->d_name + len - 9, ".txt.part") == 0;

@@ -70,16 +70,19 @@ class Cleanup : public MuiKitTest {
 // Converted books and their leftovers go; the log, books of other kinds, near-miss names and
 // folders stay; the count is of what really went, without the plural only for exactly one file.
 TEST_F(Cleanup, DeletesConvertedBooksAndLeftoversOnly) {
+  // The longest name a folder holds: the book of a 251-byte name with ".pdf" is converted to it.
+  const std::string longest = std::string(251, 'b') + ".txt";
   Make({"Book One.txt", "SHOUT.TXT", "Half.txt.part", "Other.TXT.PART", "LogFile.txt", "novel.epub",
-        "paper.pdf", "x.txt.partial", "notes.txt~", ".txt", "Settings.txt.bak"});
+        "paper.pdf", "x.txt.partial", "notes.txt~", ".txt", "Settings.txt.bak", longest});
   mkdir((data_ + "/kept.txt").c_str(), 0755);  // a folder is never taken for a book
   std::vector<std::string> before = Listing(data_);
   mouseui_on = 0;  // the reading view: the menu layer is off
   MainDoCleanupCB(1);
   std::vector<std::string> left = Listing(data_);
-  for (const char* gone : {"Book One.txt", "SHOUT.TXT", "Half.txt.part", "Other.TXT.PART"})
+  for (const std::string& gone : {std::string("Book One.txt"), std::string("SHOUT.TXT"),
+                                  std::string("Half.txt.part"), std::string("Other.TXT.PART"), longest})
     EXPECT_EQ(left.end(), std::find(left.begin(), left.end(), gone)) << gone;
-  EXPECT_EQ(before.size() - 4, left.size());
+  EXPECT_EQ(before.size() - 5, left.size());
   for (const char* kept : {"LogFile.txt", "novel.epub", "paper.pdf", "x.txt.partial", "notes.txt~",
                            "Settings.txt.bak", "kept.txt"})
     EXPECT_NE(left.end(), std::find(left.begin(), left.end(), kept)) << kept;
