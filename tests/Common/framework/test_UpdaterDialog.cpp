@@ -3,6 +3,9 @@
 // HTTP 500, an answer too big, a closed port), and the real dialog from Updater.ui under Xvfb
 // driven inside its modal loop, its link button starting a recording xdg-open.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <sstream>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,9 +65,17 @@ class UpdaterTest : public fwtest::TempDirTest {
     chmod((bin + "/xdg-open").c_str(), 0755);
     setenv("PATH", (bin + ":" + old_path_).c_str(), 1);
   }
+  // The links opened, a line each in sorted order: each opener runs on its own, so two links
+  // clicked one after the other may be recorded either way round.
   std::string Opened(size_t want_bytes) {
     for (int i = 0; i < 250 && fwtest::ReadAll(Path("opened.txt")).size() < want_bytes; i++) usleep(20000);
-    return fwtest::ReadAll(Path("opened.txt"));
+    std::istringstream in(fwtest::ReadAll(Path("opened.txt")));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    std::string sorted;
+    for (const std::string& line : lines) sorted += line + "\n";
+    return sorted;
   }
   std::string old_path_, old_cwd_;
 };
