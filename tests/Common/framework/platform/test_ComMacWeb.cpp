@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ComMacWeb.h"
 #include "Common/framework/FrameworkTestUtil.h"
@@ -29,24 +31,33 @@ class Launcher : public fwtest::TempDirTest {
     setenv("PATH", old_path_.c_str(), 1);
     fwtest::TempDirTest::TearDown();
   }
-  // A fake xdg-open that appends each argument on a line of its own, then a line "--".
+  // A fake xdg-open that appends each argument on a line of its own, then a line "--", in one
+  // write, so that openers running side by side never mix their records.
   void InstallFake() {
-    std::string script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + record_ +
-                         "'; done\necho -- >> '" + record_ + "'\n";
+    std::string script = "#!/bin/sh\nr=$(for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo --)\n"
+                         "printf '%s\\n' \"$r\" >> '" + record_ + "'\n";
     fwtest::WriteAll(bin_ + "/xdg-open", script);
     chmod((bin_ + "/xdg-open").c_str(), 0755);
   }
-  // The recording once the fake has written count URLs (it runs detached), or what is there
-  // after five seconds.
+  // The records in sorted order once the fake has written count of them, or what is there after
+  // five seconds. Each opener runs detached, so two opened one after the other may finish either
+  // way round.
   std::string Recorded(int count) {
+    std::string r;
     for (int i = 0; i < 250; i++) {
-      std::string r = fwtest::ReadAll(record_);
+      r = fwtest::ReadAll(record_);
       size_t n = 0;
       for (size_t p = r.find("--\n"); p != std::string::npos; p = r.find("--\n", p + 1)) n++;
-      if ((int)n >= count) return r;
+      if ((int)n >= count) break;
       usleep(20000);
     }
-    return fwtest::ReadAll(record_);
+    std::vector<std::string> records;
+    for (size_t from = 0, end; (end = r.find("--\n", from)) != std::string::npos; from = end + 3)
+      records.push_back(r.substr(from, end + 3 - from));
+    std::sort(records.begin(), records.end());
+    std::string sorted;
+    for (const std::string& one : records) sorted += one;
+    return sorted;
   }
   static bool NoChildLeft() { return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
 
