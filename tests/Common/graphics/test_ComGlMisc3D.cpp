@@ -356,8 +356,9 @@ TEST_F(ComGlMisc3DTest, ExtensionQuery) {
   ASSERT_FALSE(first.empty());
   EXPECT_EQ(1, ComGlMiscQueryExtension(first.c_str()));
   std::string prefix = first.substr(0, first.size() - 1);
-  if (all.find(" " + prefix + " ") == std::string::npos)
+  if (all.find(" " + prefix + " ") == std::string::npos) {
     EXPECT_EQ(0, ComGlMiscQueryExtension(prefix.c_str()));
+  }
   EXPECT_EQ(0, ComGlMiscQueryExtension("GL_LECTREL_no_such_thing"));
   EXPECT_EQ(0, ComGlMiscQueryExtension(""));
   EXPECT_EQ(0, ComGlMiscQueryExtension(nullptr));

@@ -332,7 +332,9 @@ TEST_F(BookCacheTest, ReadFailureInEveryConverterFailsAndTheNextLoadIsWhole) {
     SCOPED_TRACE(fault.first + " read " + std::to_string(fault.second));
     std::vector<std::string> names;
     for (const LongBook& book : LongBooks()) {
-      if (book.kind == fault.first) ASSERT_TRUE(WriteLongBook(book, &names));
+      if (book.kind == fault.first) {
+        ASSERT_TRUE(WriteLongBook(book, &names));
+      }
     }
     ASSERT_FALSE(names.empty());
     UseBook(names[0], "Reference");
