@@ -78,14 +78,17 @@ char CopyPath(char* dst, size_t size, const char* src, size_t len) {
   return 1;
 }
 
+// 1 when path ends with ext, in any case.
+bool EndsWithNoCase(const char* path, const char* ext) {
+  const size_t len = strlen(path), n = strlen(ext);
+  return len >= n && strcasecmp(path + len - n, ext) == 0;
+}
+
 char HasBookExtension(const char* path) {
-  size_t len = strlen(path);
-  if (len < 5) return 0;
+  if (strlen(path) < 5) return 0;
   static const char* const kExts[] = {".pdf", ".htm", ".html", ".opf", ".txt"};
-  for (const char* ext : kExts) {
-    size_t n = strlen(ext);
-    if (len >= n && strcasecmp(path + len - n, ext) == 0) return 1;
-  }
+  for (const char* ext : kExts)
+    if (EndsWithNoCase(path, ext)) return 1;
   return 0;
 }
 
@@ -142,10 +145,8 @@ char TextFileHasTextToShow() {
   if (found) return 1;
   DebugError("MainInit", "No text to show in <%s>", text_filename);
   // Pictures are the likely cause in any book but a text file.
-  const size_t len = strlen(pdf_filename);
-  const bool text_book = len >= 4 && strcasecmp(pdf_filename + len - 4, ".txt") == 0;
   MainSetPathMessage(lf_err_msg,
-                     text_book ? "No text to show in this eBook (%s)"
+                     EndsWithNoCase(pdf_filename, ".txt") ? "No text to show in this eBook (%s)"
                                : "No text to show in this eBook; its pages may be pictures (%s)",
                      pdf_filename);
   had_problem_loading_book = 0;

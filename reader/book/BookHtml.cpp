@@ -746,10 +746,12 @@ void HtmlInjectCountStart(const HtmlCountStart& start) { h_count_start = start; 
 
 namespace {
 
-// The failure of a conversion whose source could not be read whole: the text made so far is cut
-// and must not pass for the book.
-char HtmlReadFailed(void* in) {
-  DebugError("CreateTextFileFromHtmlFile", "Could not read file <%s>", pdf_filename);
+// The failure of a run that could not finish: the source could not be read whole (unread), or
+// the book is too large (logged where it was counted). The text made so far is cut and must not
+// pass for the book.
+char HtmlRunFailed(void* in, void* out, bool unread) {
+  if (unread) DebugError("CreateTextFileFromHtmlFile", "Could not read file <%s>", pdf_filename);
+  ComFileClose(out);
   MainTurnOffBoxMessage();
   return ComFileCloseAndFail(in);
 }
@@ -779,15 +781,12 @@ char CreateTextFileFromHtmlFile(char append, char* display_name, char* title, ch
   } else {
     h_num_paragraphs = h_num_blank_paragraphs = h_num_completed_paragraphs = 0;
     add_line_to_paragraphs = 0;
-    if (!DoConvertHtmlToText(in, nullptr, 1)) return HtmlReadFailed(in);
+    if (!DoConvertHtmlToText(in, nullptr, 1)) return HtmlRunFailed(in, nullptr, true);
     if (quit_loading_book) {
       ComFileClose(in);
       return 1;
     }
-    if (h_too_large) {
-      MainTurnOffBoxMessage();
-      return ComFileCloseAndFail(in);
-    }
+    if (h_too_large) return HtmlRunFailed(in, nullptr, false);
     unsigned int p = h_num_paragraphs;
     if (p > 0) {
       unsigned int done = static_cast<unsigned int>(static_cast<unsigned long long>(h_num_completed_paragraphs) * 100 / p);
@@ -821,21 +820,13 @@ char CreateTextFileFromHtmlFile(char append, char* display_name, char* title, ch
   h_write_failed = 0;
   if (append) HtmlWrite(out, "\n\n\n\n\n\n", 6);
 
-  if (!DoConvertHtmlToText(in, out, 0)) {
-    ComFileClose(out);
-    return HtmlReadFailed(in);
-  }
+  if (!DoConvertHtmlToText(in, out, 0)) return HtmlRunFailed(in, out, true);
   if (quit_loading_book) {
     ComFileClose(in);
     ComFileClose(out);
     return 1;
   }
-  if (h_too_large) {
-    ComFileClose(in);
-    ComFileClose(out);
-    MainTurnOffBoxMessage();
-    return 0;
-  }
+  if (h_too_large) return HtmlRunFailed(in, out, false);
   if (HtmlPendingHasText()) HtmlWrite(out, buffer2, buffer2_ct);
   HtmlStartEmptyLine();
   ComFileClose(in);

@@ -3,8 +3,6 @@
 // device, with the progress procedure after each page.
 #include "BookPdf.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -266,9 +264,8 @@ int PdfConvert(const char* pdf_name, const char* out_name) {
   // book is, where poppler's own open would wait on it. The streams share the open file.
   auto source = std::make_shared<PdfSource>();
   source->file = static_cast<FILE*>(ComFileOpenForReadingIfExists(pdf_name));
-  struct stat st;
-  if (!source->file || fstat(fileno(source->file), &st) != 0) return 1;
-  source->size = static_cast<Goffset>(st.st_size);
+  source->size = source->file ? static_cast<Goffset>(ComFileGetSize64(source->file)) : -1;
+  if (source->size < 0) return 1;
   auto* stream = new PdfCheckedStream(source, 0, false, source->size, Object(objNull));
   std::unique_ptr<PDFDoc> doc = std::make_unique<PDFDoc>(stream, owner_pw, user_pw);
   if (!doc || !doc->isOk() || source->failed) return 1;
