@@ -332,7 +332,13 @@ size_t TextBookCharsToText(const unsigned int* chars, int n, unsigned char* out,
 // decoder held). Answers the new length.
 size_t TextBookToText(BookCharsDecoder* decoder, const unsigned char* in, size_t n, unsigned char* out, size_t o) {
   unsigned int chars[4];
-  for (size_t i = 0; i < n; i++) o = TextBookCharsToText(chars, BookCharsPut(decoder, in[i], chars), out, o);
+  for (size_t i = 0; i < n; i++) {
+    if (in[i] < 0x80 && decoder->have == 0) {  // the most of any book: ASCII, as it stands
+      out[o++] = in[i];
+      continue;
+    }
+    o = TextBookCharsToText(chars, BookCharsPut(decoder, in[i], chars), out, o);
+  }
   return o;
 }
 
