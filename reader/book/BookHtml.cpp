@@ -178,12 +178,17 @@ void HtmlLogNumber(const char* shown) {
 
 // Character cp into the pending line, as it is written in every kind of book: text read from the
 // book's bytes keeps the whitespace rules of text (outside <pre>), a reference is its bytes as
-// they are. A combining mark goes onto the byte before it. `shown` is the character as the book
-// wrote it, for the log of one no rule covers (null: not logged).
+// they are. A combining mark goes onto the byte before it. One no rule covers is logged: as
+// `shown`, the reference as the book wrote it, or for text as its number (a named reference,
+// with shown null, is not).
 void HtmlAppendCharacter(void* out, unsigned long cp, const char* shown, bool reference) {
   if (HtmlTextHidden()) return;
   const BookCharsText text = BookCharsToText(static_cast<unsigned int>(cp), HtmlLastPendingByte());
-  if (text.unsupported && shown) HtmlLogNumber(shown);
+  if (text.unsupported && (shown || !reference)) {
+    char number[24];
+    snprintf(number, sizeof(number), "%lu", cp);
+    HtmlLogNumber(shown ? shown : number);
+  }
   if (text.replaces_before) {
     // A mark on a byte already written out (a line of more than 9999 bytes) is left off.
     if (buffer2_ct > 0) buffer2[buffer2_ct - 1] = static_cast<char>(text.bytes[0]);
@@ -199,11 +204,7 @@ void HtmlAppendCharacter(void* out, unsigned long cp, const char* shown, bool re
 
 // Characters the decoder completed, as text of the book.
 void HtmlAppendDecoded(void* out, const unsigned int* chars, int n) {
-  for (int i = 0; i < n; i++) {
-    char shown[16];
-    snprintf(shown, sizeof(shown), "%u", chars[i]);
-    HtmlAppendCharacter(out, chars[i], shown, false);
-  }
+  for (int i = 0; i < n; i++) HtmlAppendCharacter(out, chars[i], nullptr, false);
 }
 
 // A sequence still gathered when a byte of plain ASCII (or the end of the book) breaks it.
