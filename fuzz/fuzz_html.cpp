@@ -1,14 +1,15 @@
-// The HTML converter on any bytes: an HTML book file becomes the converted text file. Bytes that
-// are UTF-8 throughout, as an HTML book and as a text book, never give a byte from 0x80 to 0x9F
-// (the book font has no glyph for them).
+// The HTML converter on any bytes: an HTML book file becomes the converted text file. Any bytes,
+// as an HTML book and as a text book, never give a byte from 0x80 to 0x9F (the book font has no
+// glyph for them). Letters joined only by characters with no visible form and by combining marks,
+// however the book writes them, are one word: no blank comes between them.
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "BookCache.h"
 #include "BookHtml.h"
-#include "ComMacText.h"
 #include "Config.h"
 #include "FuzzSupport.h"
 #include "MainLoad.h"
@@ -16,27 +17,38 @@
 
 namespace {
 
-bool IsUtf8(const uint8_t* data, size_t size) {
-  unsigned int cp;
-  for (size_t i = 0; i < size;) {
-    const int len = ComMacTextUtf8Decode(data + i, size - i, &cp);
-    if (len == 0) return false;
-    i += static_cast<size_t>(len);
-  }
-  return true;
-}
+// What may join two letters of a word: characters with no visible form and combining marks, as
+// UTF-8, as a Windows-1252 byte and as references.
+const char* const kJoins[] = {"\xC2\xAD",     "\xAD",         "&shy;",        "&#173;", "\xE2\x80\x8B",
+                              "&#x200B;",     "\xE2\x80\x8C", "&zwnj;",       "\xE2\x80\x8D", "&zwj;",
+                              "\xE2\x81\xA0", "&#8288;",      "\xEF\xBB\xBF", "&#65279;", "\xEF\xB8\x8F",
+                              "\xCC\x81",     "&#769;",       "\xCC\x88",     "\xCD\x8F", "\xE2\x83\x9D"};
 
-// Stops the run when the converted text file holds a byte the book font cannot draw.
-void CheckNoControlBytes(const char* what) {
+// Stops the run when the converted text file holds a byte the book font cannot draw, or (with
+// one_word) a blank.
+void CheckText(const char* what, bool one_word) {
   FILE* f = fopen(text_filename, "rb");
   if (!f) return;
   for (int c; (c = fgetc(f)) != EOF;) {
-    if (c >= 0x80 && c <= 0x9F) {
-      fprintf(stderr, "%s: byte 0x%02X from UTF-8 text\n", what, c);
+    if ((c >= 0x80 && c <= 0x9F) || (one_word && c == ' ')) {
+      fprintf(stderr, "%s: byte 0x%02X in the text\n", what, c);
       abort();
     }
   }
   fclose(f);
+}
+
+// Converts bytes as an HTML book and as a text book, and checks what each gives.
+void ConvertBoth(const std::string& html, const std::string& text, bool one_word) {
+  snprintf(pdf_filename, sizeof(pdf_filename), "%s/book.html", FuzzDir().c_str());
+  snprintf(text_filename, sizeof(text_filename), "%s/book.txt", FuzzDir().c_str());
+  if (!FuzzWriteFile(pdf_filename, reinterpret_cast<const uint8_t*>(html.data()), html.size())) return;
+  if (CreateTextFileFromHtmlFile(0, nullptr, nullptr, nullptr)) CheckText("HTML book", one_word);
+  snprintf(pdf_filename, sizeof(pdf_filename), "%s/books/book.txt", FuzzDir().c_str());
+  if (!FuzzWriteFile(pdf_filename, reinterpret_cast<const uint8_t*>(text.data()), text.size())) return;
+  load_control_force_reconvert = 1;
+  if (CreateTextFileIfNeeded()) CheckText("text book", one_word);
+  load_control_force_reconvert = 0;
 }
 
 }  // namespace
@@ -62,19 +74,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MainFakesReset();
-  snprintf(pdf_filename, sizeof(pdf_filename), "%s/book.html", FuzzDir().c_str());
-  snprintf(text_filename, sizeof(text_filename), "%s/book.txt", FuzzDir().c_str());
   snprintf(book_name, sizeof(book_name), "book");
-  if (!FuzzWriteFile(pdf_filename, data, size)) return 0;
   config.html_paragraph_spacing = (char)(size % 3);
-  CreateTextFileFromHtmlFile(0, nullptr, nullptr, nullptr);
-  if (!IsUtf8(data, size)) return 0;
-  CheckNoControlBytes("HTML book");
-  // The same bytes as a text book, converted into its cache.
-  snprintf(pdf_filename, sizeof(pdf_filename), "%s/books/book.txt", FuzzDir().c_str());
-  if (!FuzzWriteFile(pdf_filename, data, size)) return 0;
-  load_control_force_reconvert = 1;
-  if (CreateTextFileIfNeeded() && CreateTextFileMadeByLastLoad()) CheckNoControlBytes("text book");
-  load_control_force_reconvert = 0;
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  ConvertBoth(bytes, bytes, false);
+  // The same bytes as a word: each even byte a letter, each odd one a join.
+  std::string word;
+  for (size_t i = 0; i < size; i++)
+    word += (data[i] & 1) ? kJoins[(data[i] >> 1) % (sizeof(kJoins) / sizeof(kJoins[0]))]
+                          : std::string(1, (char)('a' + (data[i] >> 1) % 26));
+  ConvertBoth("<body><p>" + word + "</p></body>\n", word + "\n", true);
   return 0;
 }

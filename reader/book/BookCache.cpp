@@ -23,6 +23,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "BookChars.h"
 #include "BookHtml.h"
 #include "BookOpf.h"
 #include "BookPdf.h"
@@ -52,6 +53,10 @@ void HoldTextFile(void* file, const char* path) {
 // Text books are read and converted in blocks of this size (a progress step each).
 const size_t kTextBlock = 1 << 18;
 
+// Characters of text books that no rule covers are logged this many times a run at most.
+const int kLogLimit = 50;
+int bc_logged_unsupported = 0;
+
 bool CacheEndsWithNoCase(const char* s, const char* tail) {
   size_t n = strlen(s), t = strlen(tail);
   return n >= t && !strcasecmp(s + n - t, tail);
@@ -61,9 +66,11 @@ const char kRecordMark[] = "Lectrel converted text";
 
 // Which conversion made a cache, written after the mark: 2 since UTF-8 book text (text books,
 // HTML, the parts of OPF packages) is decoded as the HTML converter decodes references, in
-// place of Windows Latin-1 whose punctuation the book font has no glyphs for. A mark without
-// a number is conversion 1.
-const int kConversion = 2;
+// place of Windows Latin-1 whose punctuation the book font has no glyphs for; 3 since every book
+// is read by one decoding (UTF-8 sequence by sequence, any other byte Windows-1252) and written by
+// one table of characters (named references, combining marks, invisible characters, ligatures).
+// A mark without a number is conversion 1.
+const int kConversion = 3;
 
 // The conversion a cache of the book must come from: the first still serves PDFs, whose
 // conversion did not change.
@@ -264,14 +271,15 @@ bool ReadUtf8Blocks(void* file, Visit visit) {
   return true;
 }
 
-// A text book that is to be converted: valid UTF-8 with at least one sequence of more than one
-// byte (a byte-order mark is one). Any other text book is single-byte text already. *unread is set
-// when a read of the book failed: then the answer says nothing.
-bool TextBookIsUtf8(void* in, bool* unread) {
+// A text book that is to be converted: one with a UTF-8 sequence of more than one byte (a
+// byte-order mark is one), or with a byte that is not written as itself (Windows-1252
+// punctuation, the soft hyphen). Any other text book is its own converted text already. *unread
+// is set when a read of the book failed: then the answer says nothing.
+bool TextBookNeedsConversion(void* in, bool* unread) {
   *unread = false;
   if (!in) return false;
   if (!ComFileRewind(in)) return *unread = true, false;
-  bool multi = false, valid = true;
+  bool needs = false;
   const bool read = ReadUtf8Blocks(in, [&](const unsigned char* bytes, size_t n, size_t) {
     for (size_t i = 0; i < n;) {
       if (bytes[i] < 0x80) {
@@ -279,67 +287,87 @@ bool TextBookIsUtf8(void* in, bool* unread) {
         continue;
       }
       unsigned int cp;
-      const int len = ComMacTextUtf8Decode(bytes + i, n - i, &cp);
-      if (len == 0) return valid = false;
-      multi = true;
-      i += static_cast<size_t>(len);
+      if (ComMacTextUtf8Decode(bytes + i, n - i, &cp) == 0) {
+        const BookCharsText text = BookCharsToText(BookCharsOfByte(bytes[i]), 0);
+        if (text.count == 1 && text.bytes[0] == bytes[i] && !text.unsupported) {
+          i++;
+          continue;
+        }
+      }
+      return !(needs = true);
     }
     return true;
   });
   *unread = !read;
-  return read && valid && multi;
+  return read && needs;
 }
 
-// UTF-8 book text in[0, n) as the bytes of the converted text file, each character as the HTML
-// converter writes it (a blank for one it has no bytes for), a byte-order mark at the start
-// dropped with drop_bom; ASCII (line ends and form feeds too) unchanged. out holds 2 x n bytes
-// (a two-byte control code may stand for the three-byte ellipsis). Answers the bytes written.
-size_t Utf8ToBookText(const unsigned char* in, size_t n, char* out, bool drop_bom) {
-  size_t i = 0, o = 0;
-  unsigned int cp;
-  if (drop_bom && ComMacTextUtf8Decode(in, n, &cp) == 3 && cp == 0xFEFF) i = 3;
-  while (i < n) {
-    if (in[i] < 0x80) {
-      out[o++] = static_cast<char>(in[i++]);
+// Characters chars[0, n) of a text book as the bytes of the converted text file, appended to
+// out[0, o): each as every kind of book writes it (a blank, logged, for one no rule covers), a
+// combining mark onto the byte before it; ASCII (line ends and form feeds too) unchanged. Answers
+// the new length.
+size_t TextBookCharsToText(const unsigned int* chars, int n, unsigned char* out, size_t o) {
+  for (int k = 0; k < n; k++) {
+    if (chars[k] < 0x80) {
+      out[o++] = static_cast<unsigned char>(chars[k]);
       continue;
     }
-    const int len = ComMacTextUtf8Decode(in + i, n - i, &cp);
-    if (len == 0) {  // a sequence cut by the end of a book that changed since it was checked
-      out[o++] = '?';
-      i++;
+    const BookCharsText text = BookCharsToText(chars[k], o ? out[o - 1] : 0);
+    if (text.unsupported && bc_logged_unsupported < kLogLimit) {
+      bc_logged_unsupported++;
+      DebugError("CreateTextFileIfNeeded", "Unsupported number <%u>", chars[k]);
+    }
+    if (text.replaces_before) {
+      if (o) out[o - 1] = text.bytes[0];
       continue;
     }
-    unsigned char text[3];
-    int shown = HtmlCodePointToText(cp, text);
-    if (shown == 0) text[0] = ' ', shown = 1;
-    memcpy(out + o, text, static_cast<size_t>(shown));
-    o += static_cast<size_t>(shown);
-    i += static_cast<size_t>(len);
+    for (int i = 0; i < text.count; i++) out[o++] = text.bytes[i];
   }
   return o;
 }
 
-// Converts the UTF-8 text book pdf_filename into text_filename, the byte-order mark dropped, line
-// ends and form feeds kept; with progress, and cancelled (answering 1 at once) when
+// Text book bytes in[0, n) as the bytes of the converted text file, appended to out[0, o) (which
+// holds the last byte of the block before, for a mark that goes on it), through decoder. out has
+// room for o + 3 x n + 3 bytes (a Windows-1252 ellipsis is three bytes, and so may be the bytes a
+// decoder held). Answers the new length.
+size_t TextBookToText(BookCharsDecoder* decoder, const unsigned char* in, size_t n, unsigned char* out, size_t o) {
+  unsigned int chars[4];
+  for (size_t i = 0; i < n; i++) {
+    if (in[i] < 0x80 && decoder->have == 0) {  // the most of any book: ASCII, as it stands
+      out[o++] = in[i];
+      continue;
+    }
+    o = TextBookCharsToText(chars, BookCharsPut(decoder, in[i], chars), out, o);
+  }
+  return o;
+}
+
+// Converts the text book pdf_filename into text_filename, each character as every kind of book
+// writes it (the byte-order mark giving nothing), line ends and form feeds kept; with progress, and cancelled (answering 1 at once) when
 // quit_loading_book is set. 1 on success.
-char CreateTextFileFromUtf8TextFile() {
+char CreateTextFileFromTextBook() {
   ShowConvertingBox();
   void* in = ComFileOpenForReading(pdf_filename);
   void* out = in ? ComFileCreateForWriting(text_filename) : nullptr;
   bool ok = out != nullptr;
   if (ok) {
     const double size = static_cast<double>(ComFileGetSize64(in));
-    std::vector<char> text(2 * (kTextBlock + 4));
+    std::vector<unsigned char> text(3 * (kTextBlock + 4) + 4);
+    BookCharsDecoder decoder;
+    size_t kept = 0;  // the last byte of the block before, held back for a mark that goes on it
     double done = 0;
-    bool first = true;
     const bool read = ReadUtf8Blocks(in, [&](const unsigned char* bytes, size_t n, size_t taken) {
-      const size_t len = Utf8ToBookText(bytes, n, text.data(), first);
-      first = false;
-      if (len && !ComFileWrite(out, text.data(), static_cast<uint32_t>(len))) return ok = false;
+      const size_t len = TextBookToText(&decoder, bytes, n, text.data(), kept);
+      kept = len ? 1 : 0;
+      if (len > 1 && !ComFileWrite(out, text.data(), static_cast<uint32_t>(len - 1))) return ok = false;
+      if (kept) text[0] = text[len - 1];
       done += static_cast<double>(taken);
       MainDisplayProgressMessage(nullptr, size > 0 ? static_cast<float>(done / size) : 1.0f);
       return !quit_loading_book;
     });
+    unsigned int chars[4];
+    const size_t len = TextBookCharsToText(chars, BookCharsFinish(&decoder, chars), text.data(), kept);
+    if (ok && len && !ComFileWrite(out, text.data(), static_cast<uint32_t>(len))) ok = false;
     if (!ComFileClose(out) || !read) ok = false;
   }
   ComFileClose(in);
@@ -351,7 +379,7 @@ char CreateTextFileFromUtf8TextFile() {
 
 // Runs the converter of the book's type into text_filename.
 char ConvertBook(const char* cache_name) {
-  if (CacheEndsWithNoCase(pdf_filename, ".txt")) return CreateTextFileFromUtf8TextFile();
+  if (CacheEndsWithNoCase(pdf_filename, ".txt")) return CreateTextFileFromTextBook();
   if (CacheEndsWithNoCase(pdf_filename, ".htm") || CacheEndsWithNoCase(pdf_filename, ".html"))
     return CreateTextFileFromHtmlFile(0, nullptr, nullptr, nullptr);
   if (CacheEndsWithNoCase(pdf_filename, ".opf")) return CreateTextFileFromOpfFile(pdf_filename);
@@ -397,11 +425,11 @@ char CreateTextFileIfNeeded() {
   bc_made_text_file = 0;
   BookTextFileRelease();
   if (strnlen(pdf_filename, sizeof(pdf_filename)) >= 5 && CacheEndsWithNoCase(pdf_filename, ".txt")) {
-    // A single-byte text book is its own text file: nothing is converted, deleted or cached. The
-    // passes read the file found here, as it was told from a UTF-8 one.
+    // A text book that reads as its own bytes is its own text file: nothing is converted, deleted
+    // or cached. The passes read the file found here, as it was told from one to convert.
     void* book = ComFileOpenForReading(pdf_filename);
     bool unread = false;
-    if (book && (!strcmp(text_filename, pdf_filename) || !TextBookIsUtf8(book, &unread))) {
+    if (book && (!strcmp(text_filename, pdf_filename) || !TextBookNeedsConversion(book, &unread))) {
       // A book that could not be read is not taken for single-byte text on a guess.
       if (unread) {
         DebugError("CreateTextFileIfNeeded", "Could not read file <%s>", pdf_filename);

@@ -9,7 +9,8 @@
 
 #include "ComDebug.h"
 #include "ComFile.h"
-#include "ComMacText.h"
+#include "BookChars.h"
+#include "BookHtmlNames.h"
 #include "Config.h"
 #include "MainLoad.h"
 
@@ -56,10 +57,8 @@ char h_done_title;
 char h_line_continues;
 unsigned char h_prev_byte;
 
-// An UTF-8 sequence being gathered.
-unsigned char h_utf8[4];
-int h_utf8_have;
-int h_utf8_need;
+// The characters of the text being read.
+BookCharsDecoder h_decoder;
 
 // Set when a write to the text file failed during the run.
 char h_write_failed;
@@ -88,17 +87,6 @@ const char and_strings[96][10] = {
     "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
     "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide", "oslash", "ugrave",
     "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
-
-// Latin Extended-A (256 to 383) and Extended-B (384 to 591), one plain letter each.
-const char h_latin_ext_a[] =
-    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiIiJjKkKLlLlLlLlLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSs"
-    "TtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
-const char h_latin_ext_b[] =
-    "bBbbbbCCcDDdddEEEFfGGHIIKkllWNnOOoOoPpRSsEttTtTUuUUYyZz3Ee32555P||+!ZzzLLlNNnAaIiOoUuUuUuUuUueAaAa"
-    "AaGgGgKkQqQq33JZzzGg?" "?NnAaAa00AaAaEeEeIiIiOoOoRrRrUuUuSsTt?" "?HhNdOoZzAaEeOoOoOoOoYylntj?" "?ACcLTsz?"
-    "?BUVEeJjQqRrYy";
-static_assert(sizeof(h_latin_ext_a) - 1 == 128, "Latin Extended-A has 128 code points");
-static_assert(sizeof(h_latin_ext_b) - 1 == 208, "Latin Extended-B has 208 code points");
 
 bool HtmlIsWhite(unsigned char c) { return c == ' ' || c == '\t' || c == 0xA0; }
 bool HtmlIsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -182,105 +170,54 @@ void HtmlLogUnexpected(unsigned char c) {
   DebugError("ParseChar", "Unexpected char <%d>", static_cast<int>(static_cast<signed char>(c)));
 }
 
-// A byte of 128 or above that is not part of a valid UTF-8 sequence: inside <pre> kept as it is,
-// elsewhere Latin-1 from 0xA0.
-void HtmlAppendLatin1(void* out, unsigned char c) {
-  if (pre_tag_ct > 0) {
-    if (!HtmlTextHidden()) HtmlAppendByte(out, c);
-  } else if (c >= 0xA0) {
-    HtmlAppendTextByte(out, c);
-  } else {
-    HtmlLogUnexpected(c);
-  }
+void HtmlLogNumber(const char* shown) {
+  if (h_log_number >= HTML_LOG_LIMIT) return;
+  h_log_number++;
+  DebugError("DoConvertHtmlToTextParseChar", "Unsupported number <%s>", shown);
 }
 
-// The bytes that stand for code point n (a numeric reference or a decoded UTF-8 sequence).
-// `shown` is the reference as written, for the log. Returns the number of bytes (1 to 3).
-int HtmlCodeToBytes(unsigned long n, const char* shown, unsigned char* dst) {
-  if (n <= 31) {
-    if (h_log_special < HTML_LOG_LIMIT) {
-      h_log_special++;
-      DebugError("DoConvertHtmlToTextParseChar", "Unsupported special char <%s>", shown);
-    }
-    dst[0] = ' ';
-    return 1;
-  }
-  const int len = HtmlCodePointToText(n, dst);
-  if (len > 0) return len;
-  if (h_log_number < HTML_LOG_LIMIT) {
-    h_log_number++;
-    DebugError("DoConvertHtmlToTextParseChar", "Unsupported number <%s>", shown);
-  }
-  dst[0] = ' ';
-  return 1;
-}
-
-void HtmlAppendDecoded(void* out, const unsigned char* bytes, int n) {
+// Character cp into the pending line, as it is written in every kind of book: text read from the
+// book's bytes keeps the whitespace rules of text (outside <pre>), a reference is its bytes as
+// they are. A combining mark goes onto the byte before it. One no rule covers is logged: as
+// `shown`, the reference as the book wrote it, or for text as its number (a named reference,
+// with shown null, is not).
+void HtmlAppendCharacter(void* out, unsigned long cp, const char* shown, bool reference) {
   if (HtmlTextHidden()) return;
-  for (int i = 0; i < n; i++) HtmlAppendByte(out, bytes[i]);
-}
-
-// The gathered bytes of a broken UTF-8 sequence are taken one by one as Latin-1.
-void HtmlFlushUtf8AsLatin1(void* out) {
-  int have = h_utf8_have;
-  h_utf8_have = 0;
-  h_utf8_need = 0;
-  for (int i = 0; i < have; i++) HtmlAppendLatin1(out, h_utf8[i]);
-}
-
-// Whether `c` may continue the sequence gathered so far (overlong forms and surrogates refused).
-bool HtmlUtf8Continues(unsigned char c) {
-  if (c < 0x80 || c > 0xBF) return false;
-  if (h_utf8_have == 1) {
-    unsigned char lead = h_utf8[0];
-    if (lead == 0xE0 && c < 0xA0) return false;
-    if (lead == 0xED && c > 0x9F) return false;
-    if (lead == 0xF0 && c < 0x90) return false;
-    if (lead == 0xF4 && c > 0x8F) return false;
+  const BookCharsText text = BookCharsToText(static_cast<unsigned int>(cp), HtmlLastPendingByte());
+  if (text.unsupported && (shown || !reference)) {
+    char number[24];
+    snprintf(number, sizeof(number), "%lu", cp);
+    HtmlLogNumber(shown ? shown : number);
   }
-  return true;
-}
-
-// A byte of 128 or above, or a continuation of a sequence: UTF-8 inside <pre> and out.
-void HtmlAppendHighByte(void* out, unsigned char c) {
-  if (h_utf8_need > 0) {
-    // The caller has already checked that c continues the sequence.
-    h_utf8[h_utf8_have++] = c;
-    if (h_utf8_have < h_utf8_need + 1) return;
-    unsigned int cp;
-    if (!ComMacTextUtf8Decode(h_utf8, static_cast<size_t>(h_utf8_have), &cp)) {
-      HtmlFlushUtf8AsLatin1(out);  // not reached: every byte was checked on its way in
-      return;
-    }
-    h_utf8_have = 0;
-    h_utf8_need = 0;
-    char shown[16];
-    snprintf(shown, sizeof(shown), "%u", cp);
-    unsigned char bytes[3];
-    int n = HtmlCodeToBytes(cp, shown, bytes);
-    HtmlAppendDecoded(out, bytes, n);
+  if (text.replaces_before) {
+    // A mark on a byte already written out (a line of more than 9999 bytes) is left off.
+    if (buffer2_ct > 0) buffer2[buffer2_ct - 1] = static_cast<char>(text.bytes[0]);
     return;
   }
-  int need = 0;
-  if (c >= 0xC2 && c <= 0xDF)
-    need = 1;
-  else if (c >= 0xE0 && c <= 0xEF)
-    need = 2;
-  else if (c >= 0xF0 && c <= 0xF4)
-    need = 3;
-  if (!need) {
-    HtmlAppendLatin1(out, c);
-    return;
+  for (int i = 0; i < text.count; i++) {
+    if (reference || pre_tag_ct > 0)
+      HtmlAppendByte(out, text.bytes[i]);
+    else
+      HtmlAppendTextByte(out, text.bytes[i]);
   }
-  h_utf8[0] = c;
-  h_utf8_have = 1;
-  h_utf8_need = need;
+}
+
+// Characters the decoder completed, as text of the book.
+void HtmlAppendDecoded(void* out, const unsigned int* chars, int n) {
+  for (int i = 0; i < n; i++) HtmlAppendCharacter(out, chars[i], nullptr, false);
+}
+
+// A sequence still gathered when a byte of plain ASCII (or the end of the book) breaks it.
+void HtmlFinishDecoding(void* out) {
+  unsigned int chars[4];
+  HtmlAppendDecoded(out, chars, BookCharsFinish(&h_decoder, chars));
 }
 
 // Step for a character outside tags and references.
 void HtmlAppendTextChar(void* out, unsigned char c) {
   if (c >= 128) {
-    HtmlAppendHighByte(out, c);
+    unsigned int chars[4];
+    HtmlAppendDecoded(out, chars, BookCharsPut(&h_decoder, c, chars));
   } else if (pre_tag_ct > 0) {
     if (!HtmlTextHidden()) HtmlAppendByte(out, c);
   } else if (c == ' ' || c == '\t') {
@@ -316,8 +253,6 @@ bool HtmlNameIs(const char* name, const char* entity) {
 
 // The reference in and_str, ended by ";".
 void HtmlDecodeReference(void* out) {
-  unsigned char bytes[3];
-  int n = 1;
   if (and_str[0] == '#') {
     const char* p = and_str + 1;
     unsigned long value = 0;
@@ -338,32 +273,39 @@ void HtmlDecodeReference(void* out) {
       value = value * base + digit;
       if (value > 0x10FFFF) value = 0x110000;  // no such code point; keeps the sum bounded
     }
-    n = HtmlCodeToBytes(value, and_str, bytes);
-  } else {
-    int found = -1;
-    for (int i = 0; i < 96 && found < 0; i++)
-      if (strcmp(and_str, and_strings[i]) == 0) found = i;
-    for (int i = 0; i < 96 && found < 0; i++)
-      if (HtmlNameIs(and_str, and_strings[i])) found = i;
-    if (found > 0) {
-      bytes[0] = static_cast<unsigned char>(160 + found);
-    } else if (found == 0) {
-      bytes[0] = ' ';
-    } else if (HtmlNameIs(and_str, "amp")) {
-      bytes[0] = '&';
-    } else if (HtmlNameIs(and_str, "lt")) {
-      bytes[0] = '<';
-    } else if (HtmlNameIs(and_str, "gt")) {
-      bytes[0] = '>';
-    } else if (HtmlNameIs(and_str, "quot")) {
-      bytes[0] = '"';
-    } else if (HtmlNameIs(and_str, "apos")) {
-      bytes[0] = '\'';
+    if (value <= 31) {
+      if (h_log_special < HTML_LOG_LIMIT) {
+        h_log_special++;
+        DebugError("DoConvertHtmlToTextParseChar", "Unsupported special char <%s>", and_str);
+      }
+      HtmlAppendCharacter(out, ' ', nullptr, true);
     } else {
-      bytes[0] = ' ';
+      HtmlAppendCharacter(out, value, and_str, true);
     }
+  } else {
+    // A name HTML knows, with its case; else the first Latin-1 name that differs only in case.
+    long cp = HtmlNamedCharacter(and_str);
+    for (int i = 0; i < 96 && cp < 0; i++)
+      if (HtmlNameIs(and_str, and_strings[i])) cp = 160 + i;
+    unsigned char byte = ' ';
+    if (cp == 160) {
+      // the no-break space is written as a blank
+    } else if (cp >= 0) {
+      HtmlAppendCharacter(out, static_cast<unsigned long>(cp), nullptr, true);
+      byte = 0;
+    } else if (HtmlNameIs(and_str, "amp")) {
+      byte = '&';
+    } else if (HtmlNameIs(and_str, "lt")) {
+      byte = '<';
+    } else if (HtmlNameIs(and_str, "gt")) {
+      byte = '>';
+    } else if (HtmlNameIs(and_str, "quot")) {
+      byte = '"';
+    } else if (HtmlNameIs(and_str, "apos")) {
+      byte = '\'';
+    }
+    if (byte) HtmlAppendCharacter(out, byte, nullptr, true);
   }
-  HtmlAppendDecoded(out, bytes, n);
   in_and = 0;
   and_ct = 0;
   and_str[0] = 0;
@@ -505,7 +447,7 @@ void HtmlResetRun() {
   indent_ct = 0;
   h_line_continues = 0;
   h_prev_byte = 0;
-  h_utf8_have = h_utf8_need = 0;
+  h_decoder = BookCharsDecoder{};
   if (buffer2) buffer2[0] = 0;
 }
 
@@ -521,39 +463,6 @@ void HtmlProgress(bool with_line) {
 }
 
 }  // namespace
-
-int HtmlCodePointToText(unsigned long cp, unsigned char* dst) {
-  if (cp >= 128 && cp <= 159) {
-    // Control codes the book font has no glyph for: read as the Windows Latin-1 characters they
-    // stand for (how such references are meant), the five unassigned ones as nothing.
-    const unsigned int meant = ComMacTextLatin1CodePoint(static_cast<unsigned char>(cp));
-    return meant == cp ? 0 : HtmlCodePointToText(meant, dst);
-  }
-  if (cp >= 32 && cp <= 255) {
-    dst[0] = static_cast<unsigned char>(cp);
-    return 1;
-  }
-  if (cp >= 256 && cp <= 383) {
-    dst[0] = static_cast<unsigned char>(h_latin_ext_a[cp - 256]);
-    return 1;
-  }
-  if (cp >= 384 && cp <= 591) {
-    dst[0] = static_cast<unsigned char>(h_latin_ext_b[cp - 384]);
-    return 1;
-  }
-  switch (cp) {
-    case 8209: case 8211: case 8212: dst[0] = '-'; return 1;
-    case 8216: case 8217: case 8218: dst[0] = '\''; return 1;
-    case 8220: case 8221: case 8222: dst[0] = '"'; return 1;
-    case 8224: dst[0] = '+'; return 1;
-    case 8225: case 8226: dst[0] = '*'; return 1;
-    case 8230: dst[0] = dst[1] = dst[2] = '.'; return 3;
-    case 8249: dst[0] = '<'; return 1;
-    case 8250: dst[0] = '>'; return 1;
-    case 8364: dst[0] = 'E'; return 1;
-    default: return 0;
-  }
-}
 
 char HtmlCheckLastCharsContainString(const char* pattern) {
   if (!pattern) return 1;
@@ -629,15 +538,8 @@ char DoConvertHtmlToTextParseChar(char c, void* out, char dry_run) {
     }
   }
 
-  // A sequence of UTF-8 bytes that is broken by this byte falls back to Latin-1 first.
-  if (h_utf8_need > 0) {
-    if (in_bracket_count == 0 && !in_and && HtmlUtf8Continues(uc)) {
-      HtmlAppendHighByte(out, uc);
-      HtmlRecordChar(c);
-      return 1;
-    }
-    HtmlFlushUtf8AsLatin1(out);
-  }
+  // A UTF-8 sequence broken by a byte of ASCII (a tag, a reference, a blank) ends here.
+  if (h_decoder.have > 0 && uc < 0x80) HtmlFinishDecoding(out);
 
   if (in_and) {
     if (c == ';' && and_ct > 0 && !(and_ct == 1 && and_str[0] == '#')) {
@@ -737,7 +639,7 @@ char DoConvertHtmlToText(void* in, void* out, char dry_run) {
   // A read error is not the end of the file: the text after it is missing, nothing is finished.
   if (ComFileReadFailed(in)) return 0;
   // A sequence or a reference still open at the end of the file is text as it stood.
-  if (h_utf8_need > 0) HtmlFlushUtf8AsLatin1(out);
+  HtmlFinishDecoding(out);
   if (in_and) HtmlWriteReferenceAsText(out);
   return 1;
 }

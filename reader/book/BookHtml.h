@@ -23,14 +23,6 @@ char DoConvertHtmlToText(void* in, void* out, char dry_run);
 // One source byte through the converter. Always 1.
 char DoConvertHtmlToTextParseChar(char c, void* out, char dry_run);
 
-// The bytes the converted text file holds for the Unicode code point cp, from a numeric character
-// reference or from UTF-8 book text alike: 32 to 255 the Latin-1 byte, the Latin Extended letters
-// without their marks, typographic punctuation as plain ASCII ("..." for the ellipsis). Never a
-// byte from 0x80 to 0x9F, which the book font draws as an empty box. Writes them into dst (room
-// for 3) and answers their number; 0 when cp has none (the converters write a blank), as for
-// code points below 32.
-int HtmlCodePointToText(unsigned long cp, unsigned char* dst);
-
 // 1 when the characters just processed end with `pattern` (a lower-case letter of the pattern
 // also matches its upper case). An empty pattern matches; one of 20 characters or more never does.
 char HtmlCheckLastCharsContainString(const char* pattern);

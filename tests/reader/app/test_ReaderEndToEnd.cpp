@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -133,6 +134,36 @@ TEST_F(EndToEnd, EscapeCancelsALongPdfAndKeepsTheBook) {
   EXPECT_EQ(stat(pdf.c_str(), &st), 0) << "the book itself stays";
   r.Close();
   EXPECT_EQ(r.WaitExit(30), 0);
+}
+
+// A book written on Windows shows its quotes, dashes and ellipses as the same book written in
+// UTF-8 does: the same pixels, not an empty box for every apostrophe.
+TEST_F(EndToEnd, AWindows1252BookIsDrawnAsItsUtf8Twin) {
+  const std::string lines[2] = {
+      "\x93I have kept the lamp,\x94 the Keeper\x92s letter said \x96 twice \x97 once quickly\x85 "
+      "Caf\xE9 \x80" "5 \x95 Fran\xE7ois.\n",
+      "\xE2\x80\x9CI have kept the lamp,\xE2\x80\x9D the Keeper\xE2\x80\x99s letter said \xE2\x80\x93 twice "
+      "\xE2\x80\x94 once quickly\xE2\x80\xA6 Caf\xC3\xA9 \xE2\x82\xAC" "5 \xE2\x80\xA2 Fran\xC3\xA7ois.\n"};
+  Shot shots[2];
+  for (int i = 0; i < 2; i++) {
+    SCOPED_TRACE(i ? "UTF-8" : "Windows-1252");
+    const std::string home = i ? MakeTempDir() : home_, book = home + "/Letter.txt";
+    ASSERT_FALSE(home.empty());
+    FILE* f = fopen(book.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    for (int n = 0; n < 40; n++) fputs(lines[i].c_str(), f);
+    fclose(f);
+    ASSERT_TRUE(PrepareHome(home, book, kWidth, kHeight));
+    Reader r(home);
+    ASSERT_TRUE(r.Start());
+    ASSERT_TRUE(r.Settle(&shots[i], 40)) << "no text appeared in the text area";
+    r.Close();
+    EXPECT_EQ(r.WaitExit(30), 0);
+  }
+  ASSERT_EQ(shots[0].lum.size(), shots[1].lum.size());
+  int differing = 0;
+  for (size_t p = 0; p < shots[0].lum.size(); p++) differing += std::fabs(shots[0].lum[p] - shots[1].lum[p]) > 40;
+  EXPECT_EQ(0, differing) << "pixels that differ between the two books";
 }
 
 // Temporaries that a crashed run left in the preferences folder and its Settings folder are gone

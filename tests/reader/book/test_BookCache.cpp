@@ -626,7 +626,7 @@ TEST_F(BookCacheTest, Utf8TextBookIsConvertedAndLatin1OneIsUsedInPlace) {
   EXPECT_EQ(1, CreateTextFileIfNeeded());
   EXPECT_EQ(big_text, Read(text_filename));
 
-  for (const char* bytes : {"caf\xE9 cr\xE8me\n", "plain ASCII\fpage two\n", "\xC3\xA9 then a stray \xE9\n"}) {
+  for (const char* bytes : {"caf\xE9 cr\xE8me\n", "plain ASCII\fpage two\n"}) {
     SCOPED_TRACE(bytes);
     MainFakesReset();
     UseBook("books/Plain.txt", "Plain");
@@ -638,43 +638,86 @@ TEST_F(BookCacheTest, Utf8TextBookIsConvertedAndLatin1OneIsUsedInPlace) {
   }
 }
 
-// A character of UTF-8 book text comes out as the HTML converter writes its numeric reference,
-// in a text book and in HTML inside and outside <pre>: never a byte from 0x80 to 0x9F, which the
-// book font has no glyph for.
-TEST_F(BookCacheTest, Utf8TextReadsAlikeInTextBooksAndHtml) {
+// A character comes out as the same bytes every way a book can write it: as UTF-8 or as a
+// Windows-1252 byte, in a text book and in HTML inside and outside <pre>, and as a numeric and a
+// named reference. Never a byte from 0x80 to 0x9F, which the book font has no glyph for, and never
+// a blank for a character that has no visible form.
+TEST_F(BookCacheTest, CharactersReadAlikeInTextBooksAndHtmlHoweverWritten) {
   const struct {
     const char* utf8;
+    const char* single;  // the Windows-1252 byte (null: none)
+    const char* number;  // the numeric reference (null: none)
+    const char* name;    // the named reference (null: none)
     const char* text;
   } cases[] = {
-      {"\xE2\x80\x9E", "\""}, {"\xE2\x80\x9C", "\""}, {"\xE2\x80\x9D", "\""},  // low, left, right double
-      {"\xE2\x80\x98", "'"},  {"\xE2\x80\x99", "'"},  {"\xE2\x80\x9A", "'"},    // left, right, low single
-      {"\xE2\x80\x91", "-"},  {"\xE2\x80\x93", "-"},  {"\xE2\x80\x94", "-"},    // non-breaking hyphen, dashes
-      {"\xE2\x80\xA6", "..."}, {"\xE2\x82\xAC", "E"},  {"\xE2\x80\xA0", "+"},    // ellipsis, euro, dagger
-      {"\xE2\x80\xA1", "*"},  {"\xE2\x80\xA2", "*"},                               // double dagger, bullet
-      {"\xE2\x80\xB9", "<"},  {"\xE2\x80\xBA", ">"},                               // single angle quotes
-      {"\xE2\x84\xA2", " "},  {"\xE2\x80\xB0", " "},                               // trade mark, per mille
-      {"\xC5\x81", "L"},       {"\xC5\x91", "o"},       {"\xC3\xA9", "\xE9"},      // Latin Extended-A, Latin-1
-      {"\xC2\x96", "-"},                                                           // a control code meant as a dash
+      {"\xE2\x80\x9E", "\x84", "&#8222;", "&bdquo;", "\""}, {"\xE2\x80\x9C", "\x93", "&#8220;", "&ldquo;", "\""},
+      {"\xE2\x80\x9D", "\x94", "&#8221;", "&rdquo;", "\""}, {"\xE2\x80\x98", "\x91", "&#8216;", "&lsquo;", "'"},
+      {"\xE2\x80\x99", "\x92", "&#8217;", "&rsquo;", "'"},  {"\xE2\x80\x9A", "\x82", "&#8218;", "&sbquo;", "'"},
+      {"\xE2\x80\x93", "\x96", "&#8211;", "&ndash;", "-"},  {"\xE2\x80\x94", "\x97", "&#8212;", "&mdash;", "-"},
+      {"\xE2\x80\xA6", "\x85", "&#8230;", "&hellip;", "..."}, {"\xE2\x82\xAC", "\x80", "&#8364;", "&euro;", "E"},
+      {"\xE2\x80\xA0", "\x86", "&#8224;", "&dagger;", "+"}, {"\xE2\x80\xA1", "\x87", "&#8225;", "&Dagger;", "*"},
+      {"\xE2\x80\xA2", "\x95", "&#8226;", "&bull;", "*"},   {"\xE2\x80\xB9", "\x8B", "&#8249;", "&lsaquo;", "<"},
+      {"\xE2\x80\xBA", "\x9B", "&#8250;", "&rsaquo;", ">"}, {"\xC5\x92", "\x8C", "&#338;", "&OElig;", "O"},
+      {"\xC5\xA0", "\x8A", "&#352;", "&Scaron;", "S"},      {"\xC5\xB8", "\x9F", "&#376;", "&Yuml;", "Y"},
+      {"\xC6\x92", "\x83", "&#402;", "&fnof;", "f"},        {"\xC3\xA9", "\xE9", "&#233;", "&eacute;", "\xE9"},
+      {"\xC3\xBF", "\xFF", "&#255;", "&yuml;", "\xFF"},     {"\xC2\xA9", "\xA9", "&#169;", "&copy;", "\xA9"},
+      {"\xE2\x84\xA2", "\x99", "&#8482;", "&trade;", " "}, {"\xE2\x80\xB0", "\x89", "&#8240;", "&permil;", " "},
+      {"\xC2\x96", nullptr, "&#150;", nullptr, "-"},        // a control code meant as Windows-1252
+      {"\xE2\x80\x91", nullptr, "&#8209;", nullptr, "-"},   // hyphens and the minus sign
+      {"\xE2\x80\x90", nullptr, "&#8208;", nullptr, "-"},   {"\xE2\x80\x95", nullptr, "&#8213;", nullptr, "-"},
+      {"\xE2\x88\x92", nullptr, "&#8722;", "&minus;", "-"},
+      {"\xC5\x81", nullptr, "&#321;", nullptr, "L"},        {"\xC5\x91", nullptr, "&#337;", nullptr, "o"},
+      // No visible form: soft hyphen, zero width space, joiners, word joiner, byte-order mark,
+      // variation selector.
+      {"\xC2\xAD", "\xAD", "&#173;", "&shy;", ""},          {"\xE2\x80\x8B", nullptr, "&#8203;", nullptr, ""},
+      {"\xE2\x80\x8C", nullptr, "&#8204;", "&zwnj;", ""},   {"\xE2\x80\x8D", nullptr, "&#8205;", "&zwj;", ""},
+      {"\xE2\x81\xA0", nullptr, "&#8288;", nullptr, ""},    {"\xEF\xBB\xBF", nullptr, "&#65279;", nullptr, ""},
+      {"\xEF\xB8\x8F", nullptr, "&#65039;", nullptr, ""},
+      // Combining marks: composed into the Latin-1 letter, or dropped where there is none.
+      {"e\xCC\x81", nullptr, "e&#769;", nullptr, "\xE9"},  {"i\xCC\x88", nullptr, "i&#776;", nullptr, "\xEF"},
+      {"A\xCC\x8A", nullptr, "A&#778;", nullptr, "\xC5"},  {"c\xCC\xA7", nullptr, "c&#807;", nullptr, "\xE7"},
+      {"q\xCC\x81", nullptr, "q&#769;", nullptr, "q"},     {"\xC3\xA9\xCC\x81", nullptr, "&eacute;&#769;", nullptr, "\xE9"},
+      // Ligatures.
+      {"\xEF\xAC\x80", nullptr, "&#64256;", nullptr, "ff"}, {"\xEF\xAC\x81", nullptr, "&#64257;", nullptr, "fi"},
+      {"\xEF\xAC\x82", nullptr, "&#64258;", nullptr, "fl"}, {"\xEF\xAC\x83", nullptr, "&#64259;", nullptr, "ffi"},
+      {"\xEF\xAC\x84", nullptr, "&#64260;", nullptr, "ffl"}, {"\xEF\xAC\x85", nullptr, "&#64261;", nullptr, "st"},
+      {"\xEF\xAC\x86", nullptr, "&#64262;", nullptr, "st"},
+      // UTF-8 with one stray byte: only that byte is read as a single byte.
+      {"\xE2\x80\x99\xE9", nullptr, nullptr, nullptr, "'\xE9"}, {"\xC3\xA9\x93", nullptr, nullptr, nullptr, "\xE9\""},
+      {"\xE2\x80\x99\xE2\x80", nullptr, nullptr, nullptr, "'\xE2" "E"},
   };
   ASSERT_EQ(0, mkdir((dir_ + "/books").c_str(), 0755));
+  load_control_force_reconvert = 1;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.utf8);
-    const std::string word = std::string("x") + c.utf8 + "y", want = std::string("x") + c.text + "y";
-    UseBook("books/Quotes.txt", "Quotes");
-    WriteBytes(pdf_filename, word + "\n");
-    ASSERT_EQ(1, CreateTextFileIfNeeded());
-    EXPECT_EQ(want + "\n", Read(text_filename)) << "text book";
-    UseBook("Quotes.html", "Quotes");
-    WriteBytes(pdf_filename, "<html><body><p>" + word + "</p><pre>" + word + "</pre></body></html>\n");
-    ASSERT_EQ(1, CreateTextFileIfNeeded());
-    EXPECT_EQ(want + "\n" + want + "\n", Read(text_filename)) << "HTML outside and inside <pre>";
+    const std::string want = std::string("x") + c.text + "y";
+    for (const char* bytes : {c.utf8, c.single}) {
+      if (!bytes) continue;
+      const std::string word = std::string("x") + bytes + "y";
+      UseBook("books/Quotes.txt", "Quotes");
+      WriteBytes(pdf_filename, word + "\n");
+      ASSERT_EQ(1, CreateTextFileIfNeeded());
+      EXPECT_EQ(want + "\n", Read(text_filename)) << "text book";
+      UseBook("Quotes.html", "Quotes");
+      WriteBytes(pdf_filename, "<html><body><p>" + word + "</p><pre>" + word + "</pre></body></html>\n");
+      ASSERT_EQ(1, CreateTextFileIfNeeded());
+      EXPECT_EQ(want + "\n" + want + "\n", Read(text_filename)) << "HTML outside and inside <pre>";
+    }
+    for (const char* reference : {c.number, c.name}) {
+      if (!reference) continue;
+      UseBook("Quotes.html", "Quotes");
+      WriteBytes(pdf_filename, std::string("<html><body><p>x") + reference + "y</p></body></html>\n");
+      ASSERT_EQ(1, CreateTextFileIfNeeded());
+      EXPECT_EQ(want + "\n", Read(text_filename)) << reference;
+    }
   }
+  load_control_force_reconvert = 0;
 }
 
-// A cache whose record names no conversion was made before UTF-8 was decoded as it is now: a
-// UTF-8 text, HTML or OPF book is converted again once; a PDF is kept.
-TEST_F(BookCacheTest, ACacheOfAnOlderConversionIsRemadeWhereUtf8ReadsOtherwise) {
-  const std::string html = "<html><body><p>Don\xE2\x80\x99t.</p></body></html>\n";
+// A cache whose record names an older conversion (none, or 2) was made before book text was read
+// as it is now: a text, HTML or OPF book is converted again once; a PDF is kept.
+TEST_F(BookCacheTest, ACacheOfAnOlderConversionIsRemadeWhereTextReadsOtherwise) {
+  const std::string html = "<html><body><p>Don&rsquo;t.</p></body></html>\n";
   ASSERT_EQ(0, mkdir((dir_ + "/books").c_str(), 0755));
   WriteBytes(dir_ + "/part.html", html);
   ASSERT_TRUE(PdfFixtureWriteSampleBook(dir_ + "/Sample.pdf", 1));
@@ -682,33 +725,37 @@ TEST_F(BookCacheTest, ACacheOfAnOlderConversionIsRemadeWhereUtf8ReadsOtherwise) 
     const char* file;
     std::string bytes;  // empty: made above
     bool converted;
+    const char* reads;  // what the text holds
   } cases[] = {
-      {"books/Book.txt", "Don\xE2\x80\x99t.\n", true},
-      {"Book.html", html, true},
+      {"books/Book.txt", "Don\xE2\x80\x99t \xEF\xAC\x81nd.\n", true, "Don't find.\n"},
+      {"Book.html", html, true, "Don't.\n"},
       {"Book.opf",
        "<package>\n<manifest>\n<item id=\"a\" href=\"part.html\" media-type=\"application/xhtml+xml\"/>\n"
        "</manifest>\n<spine>\n<itemref idref=\"a\"/>\n</spine>\n</package>\n",
-       true},
-      {"Sample.pdf", "", false},
+       true, "Don't.\n"},
+      {"Sample.pdf", "", false, ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
-    UseBook(c.file, "Book");
-    if (!c.bytes.empty()) WriteBytes(pdf_filename, c.bytes);
-    load_control_force_reconvert = 1;
-    ASSERT_EQ(1, CreateTextFileIfNeeded());
-    load_control_force_reconvert = 0;
-    const std::string text = Read(text_filename), record = std::string(text_filename) + ".src";
-    // The record as an older conversion wrote it: the same, but for a mark line naming no conversion.
-    const std::string made = Read(record);
-    ASSERT_NE(std::string::npos, made.find('\n'));
-    WriteBytes(record, "Lectrel converted text" + made.substr(made.find('\n')));
-    EXPECT_EQ(1, CreateTextFileIfNeeded());
-    EXPECT_EQ(c.converted ? 1 : 0, CreateTextFileMadeByLastLoad());
-    EXPECT_EQ(text, Read(text_filename));
-    // What was made again is trusted from then on.
-    EXPECT_EQ(1, CreateTextFileIfNeeded());
-    EXPECT_EQ(0, CreateTextFileMadeByLastLoad());
+    for (const char* mark : {"", " 2"}) {
+      SCOPED_TRACE(std::string(c.file) + mark);
+      UseBook(c.file, "Book");
+      if (!c.bytes.empty()) WriteBytes(pdf_filename, c.bytes);
+      load_control_force_reconvert = 1;
+      ASSERT_EQ(1, CreateTextFileIfNeeded());
+      load_control_force_reconvert = 0;
+      const std::string text = Read(text_filename), record = std::string(text_filename) + ".src";
+      EXPECT_NE(std::string::npos, text.find(c.reads)) << text;
+      // The record as an older conversion wrote it: the same, but for its mark line.
+      const std::string made = Read(record);
+      ASSERT_NE(std::string::npos, made.find('\n'));
+      WriteBytes(record, "Lectrel converted text" + std::string(mark) + made.substr(made.find('\n')));
+      EXPECT_EQ(1, CreateTextFileIfNeeded());
+      EXPECT_EQ(c.converted ? 1 : 0, CreateTextFileMadeByLastLoad());
+      EXPECT_EQ(text, Read(text_filename));
+      // What was made again is trusted from then on.
+      EXPECT_EQ(1, CreateTextFileIfNeeded());
+      EXPECT_EQ(0, CreateTextFileMadeByLastLoad());
+    }
   }
 }
 

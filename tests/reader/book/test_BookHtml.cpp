@@ -123,7 +123,7 @@ TEST_F(BookHtmlTest, BareAmpersandIsWrittenAsItStood) {
   EXPECT_EQ("&" + letters + " tail & \n", Convert("<body><p>&" + letters + " tail &\n</p></body>\n"));
 }
 
-TEST_F(BookHtmlTest, HighBytesAreDecodedAsUtf8OrKeptAsLatin1) {
+TEST_F(BookHtmlTest, HighBytesAreDecodedAsUtf8OrWindows1252) {
   struct Case {
     const char* html;
     const char* text;
@@ -133,17 +133,18 @@ TEST_F(BookHtmlTest, HighBytesAreDecodedAsUtf8OrKeptAsLatin1) {
       {"\xE2\x80\x94\xE2\x80\xA6\xE2\x82\xAC", "-...E"},
       {"\xC5\x81\xC3\x9F", "L\xDF"},
       {"\xE9t\xE9", "\xE9t\xE9"},        // Latin-1 text
-      {"\xC3(x", "\xC3(x"},              // a broken sequence: its lead byte is Latin-1
-      {"a\x85" "b", "ab"},               // a lone C1 byte has no meaning
+      {"\xC3(x", "\xC3(x"},              // a broken sequence: its lead byte is a single byte
+      {"a\x85" "b", "a...b"},            // Windows-1252 punctuation
+      {"a\x81" "b", "a b"},              // a byte Windows-1252 leaves unassigned
       {"\xF0\x9F\x98\x80!", " !"},      // no single byte for it
-      {"\xE0\x80\xAF", "\xE0\xAF"},      // an overlong form is not decoded
+      {"\xE0\x80\xAF", "\xE0" "E\xAF"},  // an overlong form is not decoded: three single bytes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.html);
     EXPECT_EQ(std::string(c.text) + "\n", Convert(std::string("<body><p>") + c.html + "</p></body>\n"));
   }
-  // Inside <pre> UTF-8 is decoded the same; bytes that are not UTF-8 are kept as they are.
-  EXPECT_EQ("\xE9 \xE9\x85\n", Convert("<body><pre>\xC3\xA9 \xE9\x85</pre></body>\n"));
+  // Inside <pre> the bytes are read the same.
+  EXPECT_EQ("\xE9 \xE9...\n", Convert("<body><pre>\xC3\xA9 \xE9\x85</pre></body>\n"));
 }
 
 TEST_F(BookHtmlTest, AutoLooksOnlyAtTheFirst2001Lines) {

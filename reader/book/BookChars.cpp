@@ -1,0 +1,165 @@
+// Book bytes to characters, and characters to the bytes of the converted text file.
+//
+// Which characters are marks and which have no visible form, and which letter a mark composes
+// into, are taken from ICU (the Unicode character database and its canonical composition): a book
+// may carry any of hundreds of combining marks and invisible characters, and ICU knows each of
+// them as the Unicode standard defines it, where a hand list would know only those its writer
+// thought of. The stand-ins (ASCII for punctuation and ligatures, plain letters for Latin
+// Extended) are this program's own choice and stay here.
+#include "BookChars.h"
+
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+
+#include "ComMacText.h"
+
+namespace {
+
+// Latin Extended-A (256 to 383) and Extended-B (384 to 591), one plain letter each.
+const char kLatinExtA[] =
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiIiJjKkKLlLlLlLlLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSs"
+    "TtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+const char kLatinExtB[] =
+    "bBbbbbCCcDDdddEEEFfGGHIIKkllWNnOOoOoPpRSsEttTtTUuUUYyZz3Ee32555P||+!ZzzLLlNNnAaIiOoUuUuUuUuUueAaAa"
+    "AaGgGgKkQqQq33JZzzGg?" "?NnAaAa00AaAaEeEeIiIiOoOoRrRrUuUuSsTt?" "?HhNdOoZzAaEeOoOoOoOoYylntj?" "?ACcLTsz?"
+    "?BUVEeJjQqRrYy";
+static_assert(sizeof(kLatinExtA) - 1 == 128, "Latin Extended-A has 128 code points");
+static_assert(sizeof(kLatinExtB) - 1 == 208, "Latin Extended-B has 208 code points");
+
+const unsigned int kSoftHyphen = 0xAD;
+
+// The ligatures U+FB00 to U+FB06 as their letters.
+const char* const kLigatures[] = {"ff", "fi", "fl", "ffi", "ffl", "st", "st"};
+
+BookCharsText Bytes(const char* s, int n) {
+  BookCharsText t{{0, 0, 0}, n, false, false};
+  for (int i = 0; i < n; i++) t.bytes[i] = static_cast<unsigned char>(s[i]);
+  return t;
+}
+
+BookCharsText Byte(unsigned int b) {
+  const char c = static_cast<char>(b);
+  return Bytes(&c, 1);
+}
+
+BookCharsText Nothing() { return Bytes("", 0); }
+
+BookCharsText Unsupported() {
+  BookCharsText t = Byte(' ');
+  t.unsupported = true;
+  return t;
+}
+
+// Typographic punctuation and the other characters given a plain stand-in.
+bool Punctuation(unsigned int cp, BookCharsText* t) {
+  switch (cp) {
+    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212:
+      *t = Byte('-'); return true;
+    case 0x2018: case 0x2019: case 0x201A: *t = Byte('\''); return true;
+    case 0x201C: case 0x201D: case 0x201E: *t = Byte('"'); return true;
+    case 0x2020: *t = Byte('+'); return true;
+    case 0x2021: case 0x2022: *t = Byte('*'); return true;
+    case 0x2026: *t = Bytes("...", 3); return true;
+    case 0x2039: *t = Byte('<'); return true;
+    case 0x203A: *t = Byte('>'); return true;
+    case 0x20AC: *t = Byte('E'); return true;
+    default: break;
+  }
+  if (cp >= 0xFB00 && cp <= 0xFB06) {
+    const char* letters = kLigatures[cp - 0xFB00];
+    int n = 0;
+    while (letters[n]) n++;
+    *t = Bytes(letters, n);
+    return true;
+  }
+  return false;
+}
+
+// A combining mark after the byte before: that byte with the mark on it where Latin-1 has the
+// composed letter (e and U+0301 give 0xE9), else nothing.
+BookCharsText Mark(unsigned int cp, unsigned char before) {
+  UErrorCode err = U_ZERO_ERROR;
+  const UNormalizer2* nfc = unorm2_getNFCInstance(&err);
+  if (U_SUCCESS(err) && before >= 0x20 && before != 0x7F) {
+    const UChar32 composed = unorm2_composePair(nfc, before, static_cast<UChar32>(cp));
+    if (composed >= 0xA0 && composed <= 0xFF) {
+      BookCharsText t = Byte(static_cast<unsigned int>(composed));
+      t.replaces_before = true;
+      return t;
+    }
+  }
+  return Nothing();
+}
+
+// Whether s[0, n) (n from 1 to 3, s[0] a lead byte) can still become a valid UTF-8 sequence of
+// `need` bytes. Only the second byte is bound beyond being a continuation byte (no overlong form,
+// surrogate or code point past U+10FFFF), and the lowest continuation keeps a good start good, so
+// the start is completed with it and decoded.
+bool Utf8StartIsGood(const unsigned char* s, int n, int need) {
+  unsigned char full[4] = {s[0], 0x80, 0x80, 0x80};
+  for (int i = 1; i < n; i++) full[i] = s[i];
+  unsigned int cp;
+  return ComMacTextUtf8Decode(full, static_cast<size_t>(need), &cp) == need;
+}
+
+// The length of the UTF-8 sequence byte begins; 1 when it begins none of several bytes.
+int SequenceLength(unsigned char byte) {
+  if (byte >= 0xC2 && byte <= 0xDF) return 2;
+  if (byte >= 0xE0 && byte <= 0xEF) return 3;
+  if (byte >= 0xF0 && byte <= 0xF4) return 4;
+  return 1;
+}
+
+}  // namespace
+
+unsigned int BookCharsOfByte(unsigned char byte) { return ComMacTextLatin1CodePoint(byte); }
+
+int BookCharsFinish(BookCharsDecoder* d, unsigned int* chars) {
+  const int n = d->have;
+  for (int i = 0; i < n; i++) chars[i] = BookCharsOfByte(d->seq[i]);
+  d->have = d->need = 0;
+  return n;
+}
+
+int BookCharsPut(BookCharsDecoder* d, unsigned char byte, unsigned int* chars) {
+  int n = 0;
+  if (d->have > 0) {
+    d->seq[d->have] = byte;
+    if ((byte & 0xC0) == 0x80 && Utf8StartIsGood(d->seq, d->have + 1, d->need)) {
+      if (++d->have < d->need) return 0;
+      ComMacTextUtf8Decode(d->seq, static_cast<size_t>(d->need), &chars[0]);
+      d->have = d->need = 0;
+      return 1;
+    }
+    n = BookCharsFinish(d, chars);
+  }
+  const int need = SequenceLength(byte);
+  if (need == 1) {
+    chars[n++] = BookCharsOfByte(byte);
+  } else {
+    d->seq[0] = byte;
+    d->have = 1;
+    d->need = need;
+  }
+  return n;
+}
+
+BookCharsText BookCharsToText(unsigned int cp, unsigned char before) {
+  if (cp < 0x20) return Unsupported();
+  // Control codes the font has no glyph for, from a reference or a UTF-8 sequence: the
+  // Windows-1252 characters the same bytes are (what a book that writes them means).
+  if (cp >= 0x80 && cp <= 0x9F) {
+    const unsigned int meant = BookCharsOfByte(static_cast<unsigned char>(cp));
+    return meant == cp ? Unsupported() : BookCharsToText(meant, before);
+  }
+  if (cp == kSoftHyphen) return Nothing();
+  if (cp <= 0xFF) return Byte(cp);
+  if (cp <= 383) return Byte(static_cast<unsigned char>(kLatinExtA[cp - 256]));
+  if (cp <= 591) return Byte(static_cast<unsigned char>(kLatinExtB[cp - 384]));
+  const UChar32 c = static_cast<UChar32>(cp);
+  if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return Nothing();
+  if (U_GET_GC_MASK(c) & U_GC_M_MASK) return Mark(cp, before);
+  BookCharsText t;
+  if (Punctuation(cp, &t)) return t;
+  return Unsupported();
+}
