@@ -779,7 +779,12 @@ int ReadWholeFile(const char* func, const char* path, void* buf, uint32_t len) {
     DebugError(func, "Invalid file size in <%s>", path);
     return 0;
   }
-  if (len > 0 && (!buf || !MayRead(f) || ReadFaultNow() || fread(buf, 1, len, f) != len)) {
+  if (len > 0 && buf && !MayRead(f)) {
+    fclose(f);
+    errno = ECANCELED;
+    return 0;  // not an error of the disk: the caller stops as it asked
+  }
+  if (len > 0 && (!buf || ReadFaultNow() || fread(buf, 1, len, f) != len)) {
     // The read's reason outlives the clean-up, for the caller to tell.
     const int err = errno;
     fclose(f);
