@@ -268,6 +268,12 @@ TEST_F(StartStopEndToEnd, ALongLoadAnswersASignalACloseAndEscapeWithinASecond) {
   const std::string share = home_ + "/share/";
   ASSERT_EQ(mkdir(share.c_str(), 0755), 0);
   const std::string pdf = share + "Long.pdf", text = share + "Book.txt", big = home_ + "/Big.txt";
+  struct Books {  // the big ones go with the test, whatever its outcome
+    std::vector<std::string> paths;
+    ~Books() {
+      for (const std::string& p : paths) unlink(p.c_str());
+    }
+  } books{{pdf, text, big}};
   ASSERT_TRUE(MakeLongPdf(home_, pdf));
   ASSERT_TRUE(WriteBook(text, 8 << 20, true));
   ASSERT_TRUE(WriteBook(big, 200 << 20, false));
