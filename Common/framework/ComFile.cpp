@@ -85,7 +85,60 @@ FILE* OpenRegular(const char* path, int flags, const char* mode) {
   return f;
 }
 
-FILE* OpenRegularForReading(const char* path) { return OpenRegular(path, O_RDONLY, "rb"); }
+// The test seam of ComFileInjectSlowFolder: the folder (a path prefix), the delay of each read,
+// and the files (device and inode) opened from it. Made on first use, as the seam may be set
+// before main.
+struct SlowFolder {
+  std::string folder;
+  unsigned ms = 0;
+  std::vector<std::pair<dev_t, ino_t>> files;
+};
+SlowFolder& Slow() {
+  static SlowFolder slow;
+  return slow;
+}
+
+void NoteIfSlow(FILE* f, const char* path) {
+  SlowFolder& slow = Slow();
+  if (!f || slow.folder.empty() || strncmp(path, slow.folder.c_str(), slow.folder.size()) != 0) return;
+  struct stat st;
+  if (fstat(fileno(f), &st) == 0) slow.files.push_back({st.st_dev, st.st_ino});
+}
+
+FILE* OpenRegularForReading(const char* path) {
+  FILE* f = OpenRegular(path, O_RDONLY, "rb");
+  NoteIfSlow(f, path);
+  return f;
+}
+
+// The check of ComFileSetReadStopCheck, and whether it is running (it may read files itself).
+char (*cf_read_stop_check)() = nullptr;
+bool cf_in_stop_check = false;
+
+bool StopAsked() {
+  if (!cf_read_stop_check || cf_in_stop_check) return false;
+  cf_in_stop_check = true;
+  const bool stop = cf_read_stop_check() != 0;
+  cf_in_stop_check = false;
+  return stop;
+}
+
+// Before each read of f from the disk: false (errno ECANCELED) when the read is not to be made.
+// A file of the slow folder waits first, as a slow share answers; the check comes before and
+// after the wait, so a stop asked meanwhile is seen before the bytes come.
+bool MayRead(FILE* f) {
+  if (StopAsked()) return errno = ECANCELED, false;
+  const SlowFolder& slow = Slow();
+  if (!slow.files.empty()) {
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 &&
+        std::find(slow.files.begin(), slow.files.end(), std::make_pair(st.st_dev, st.st_ino)) != slow.files.end()) {
+      usleep(slow.ms * 1000u);
+      if (StopAsked()) return errno = ECANCELED, false;
+    }
+  }
+  return true;
+}
 
 // The test seam: operations left before the injected fault (0 none), and whether it happened.
 int cf_fault_countdown = 0;
@@ -476,6 +529,10 @@ char ComFileRead(void* file, void* buf, uint32_t len) {
   FILE* f = static_cast<FILE*>(file);
   size_t n = 0;  // nothing after a failed read: its bytes are missing
   if (!ReadFailed(f)) {
+    if (!MayRead(f)) {
+      MarkReadFailed(f);
+      return 0;  // not an error of the disk: the caller stops as it asked
+    }
     if (ReadFaultNow())
       MarkReadFailed(f);
     else
@@ -562,6 +619,10 @@ char ComFileReadLine(void* file, void* dst, uint32_t max) {
     if (p >= e) {
       // The buffer is used up: the refill delivers its first byte, which is put back to be
       // scanned with the rest (it is still in the buffer, just behind the read pointer).
+      if (!MayRead(f)) {
+        MarkReadFailed(f);
+        return 0;  // not an error of the disk: the caller stops as it asked
+      }
       if (ReadFaultNow()) {
         MarkReadFailed(f);
         break;
@@ -690,6 +751,19 @@ char ComFileClose(void* file) {
   return CloseStream(static_cast<FILE*>(file), "ComFileClose");
 }
 
+void ComFileDiscard(void* file) {
+  if (file) DiscardStream(static_cast<FILE*>(file));
+}
+
+void ComFileSetReadStopCheck(char (*check)()) { cf_read_stop_check = check; }
+
+void ComFileInjectSlowFolder(const char* folder, unsigned ms) {
+  SlowFolder& slow = Slow();
+  slow.files.clear();
+  slow.folder = folder ? folder : "";
+  slow.ms = ms;
+}
+
 // ---- Whole files ----
 
 namespace {
@@ -704,6 +778,11 @@ int ReadWholeFile(const char* func, const char* path, void* buf, uint32_t len) {
     fclose(f);
     DebugError(func, "Invalid file size in <%s>", path);
     return 0;
+  }
+  if (len > 0 && buf && !MayRead(f)) {
+    fclose(f);
+    errno = ECANCELED;
+    return 0;  // not an error of the disk: the caller stops as it asked
   }
   if (len > 0 && (!buf || ReadFaultNow() || fread(buf, 1, len, f) != len)) {
     // The read's reason outlives the clean-up, for the caller to tell.

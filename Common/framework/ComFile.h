@@ -60,6 +60,9 @@ int64_t ComFileGetSize64(void* file);
 // Closes a non-null handle (null is ignored, 1). 0 when buffered data could not be written or the
 // file could not take its name; the failure is logged.
 char ComFileClose(void* file);
+// Closes a non-null handle without giving a file opened for writing its name: the file it was to
+// replace stays as it was (one written in place, a held temporary, stays for its holder).
+void ComFileDiscard(void* file);
 // The failure path of a function that has a file open: closes it and answers 0.
 inline char ComFileCloseAndFail(void* file) {
   ComFileClose(file);
@@ -127,6 +130,17 @@ void ComFileInjectReadFault(int n);
 // The folder sync after a file took its name first calls during(path), path being the new name:
 // there a test does what another process may do while a slow disk syncs. Null turns it off.
 void ComFileInjectFolderSyncHook(void (*during)(const char* path));
+
+// A long pass over files stops through this: check() is asked before every read from the disk
+// (ComFileRead, each refill of ComFileReadLine's buffer, the whole-file reads) and, when it answers
+// 1, the read fails as a failed disk read does (ComFileReadFailed answers 1), only not logged, so
+// every reader that handles a read error stops there. A check that reads files itself is not asked
+// again meanwhile. Null turns it off.
+void ComFileSetReadStopCheck(char (*check)());
+
+// A slow share for tests: every read from the disk of a file opened from under folder (a path
+// prefix ending in '/') first waits ms milliseconds. A null folder turns it off.
+void ComFileInjectSlowFolder(const char* folder, unsigned ms);
 
 // Platform hooks.
 void ComFileReverseWordBitsForPlatform(void* buf, uint32_t len);  // data is used as stored

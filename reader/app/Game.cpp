@@ -394,13 +394,16 @@ void GameDrawMacWindowCorner() {
 void GamePre3dExitCB() {
   // Only 1 is the second run of the pair; any other value counts as 0.
   config.run_counter = config.run_counter == 1 ? 0 : 1;
+  // A load that the exit (or a cancel before it) cut short showed no page of its book: the
+  // position stored for it stays what it was before the load.
+  const char with_position = main_loading_book || quit_loading_book ? 0 : 1;
   if (main_loading_book) {
     quit_loading_book = 1;
     MainQuitLoadingBook();
   }
   // A page turned since the last frame is where the book is: save that, not the last frame's.
   MainUpdateBookReadPerc();
-  ConfigSave(1);
+  ConfigSave(with_position);
   // A failure not told yet (the first of the run came at exit) is told once the window is gone.
   if (!cmw_after_exit_popup_on) {
     char text[256];

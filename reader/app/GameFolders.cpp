@@ -35,7 +35,10 @@ char CopyFolder(const char* func, const char* folder, char* dst, int len) {
 
 char GameGetDataDir(char* dst, int len) {
   char* folder = PrefFolderGetMainFolder();
-  // The "." fallback is the resource folder: nothing of the program's data goes there.
+  // The "." fallback (no preferences folder could be made) is the working folder, the resource
+  // folder: it is answered as no data folder, so that nothing deletes files there (the clean-up,
+  // the leftover temporaries) and no slot is kept there. The settings file, the log and the
+  // converted books still go to "." then, as their callers choose.
   if (PrefFolderIsFallback()) folder = nullptr;
   return CopyFolder("GameGetDataDir", folder, dst, len);
 }

@@ -42,7 +42,9 @@ void MainCleanupCB() {
 void MainDoCleanupCB(char code) {
   if (code != 1 && code != 99) return;
   char dir[1024];
-  // Never fall back on the working folder: it is the resource folder.
+  // Without a preferences folder there is no data folder: the converted books then lie in the
+  // working folder, the resource folder, where deleting every ".txt" would take the program's own
+  // files too, so the clean-up refuses.
   if (!GameGetDataDir(dir, sizeof(dir))) {
     DebugError("MainDoCleanupCB", "No data folder");
     ShowResult("Error trying to perform cleanup.");

@@ -16,6 +16,7 @@
 #include "ComFile.h"
 #include "ComGlMiscModes.h"
 #include "ComGlTexture.h"
+#include "ComMacSignals.h"
 #include "ComMacWin.h"
 #include "Config.h"
 #include "GameFolders.h"
@@ -66,6 +67,54 @@ unsigned ml_last_progress_render;
 unsigned ml_progress_pause = kProgressRenderIntervalMs;
 char ml_progress_rendered;
 
+// A load looks at its events at most this often between its progress steps (every read of the
+// book and every few thousand lines of a pass ask): a close, Escape or the platform's quit is
+// answered within it, a signal at once.
+const unsigned kLoadPollIntervalMs = 100;
+unsigned ml_last_poll;
+char ml_polling;  // the poll's own frame and events must not poll again
+
+// Draws the progress box's two frames, unless the last drawing was too recent (see above).
+void RenderProgressIfDue() {
+  unsigned now = ComWinGetTickCount();
+  if (ml_progress_rendered && (unsigned)(now - ml_last_progress_render) < ml_progress_pause) return;
+  ComWinTickAndRender(0, 1, 1, 0);
+  ComWinTickAndRender(0, 1, 1, 0);
+  ml_last_progress_render = ComWinGetTickCount();
+  ml_progress_rendered = 1;
+  unsigned drawing = ml_last_progress_render - now;
+  ml_progress_pause = drawing > kProgressRenderIntervalMs / kProgressWorkPerDrawing
+                          ? drawing * kProgressWorkPerDrawing
+                          : kProgressRenderIntervalMs;
+  if (ml_progress_pause > kProgressPauseMaxMs) ml_progress_pause = kProgressPauseMaxMs;
+}
+
+// Handles at most count pending events, one at a time: a quick Escape tap queued during a slow
+// step brings its press and its release together, and the release would clear the press. 1 when
+// the load is to stop: Escape, or the program is to end (the window closed, the platform's quit,
+// a termination signal). Resizes are only remembered here, never acted on.
+char PumpLoadEvents(int count) {
+  ml_last_poll = ComWinGetTickCount();
+  for (int i = 0; i < count; i++) {
+    if (!ComWinRunMessagesOnlyLoop(1) || key_down[27] >= 2) return 1;
+  }
+  return cme_quit_main_loop ? 1 : 0;
+}
+
+// The cancel of the load: Escape, or the program ending.
+void StopLoading() {
+  quit_loading_book = 1;
+  had_problem_loading_book = 0;
+  key_down[27] = 0;
+}
+
+// The box of the load's own steps, with the Escape hint, shown when a step takes long enough for
+// the poll to draw it (a conversion shows its own).
+void SetLoadingProgressText() {
+  snprintf(display_str, sizeof(display_str), "%s", "Loading eBook");
+  display_perc = -1;
+}
+
 // Copies src into dst (size bytes) through a temporary, so src may overlap dst; 0 when it does
 // not fit.
 char CopyPath(char* dst, size_t size, const char* src, size_t len) {
@@ -110,6 +159,7 @@ char LoadFailed() {
 char AllocateParagraphTexts() {
   if (num_lines > 0 && !line_list) return 0;
   for (unsigned i = 0; i < (unsigned)num_lines; i++) {
+    if ((i & 4095) == 0 && MainPollWhileLoading()) return 1;
     uint64_t size = (uint64_t)line_list[i].length + 1;
     char* text = size <= 0x7fffffffu ? static_cast<char*>(malloc((size_t)size)) : nullptr;
     if (!text) {
@@ -271,6 +321,8 @@ char MainInit() {
   main_loading_book = 1;
   had_problem_loading_book = 1;
   ml_progress_rendered = 0;
+  ml_last_poll = ComWinGetTickCount();
+  SetLoadingProgressText();
   FreeBuffers();
   buffer = static_cast<char*>(malloc(MAIN_BUFFER_SIZE));
   if (!buffer) {
@@ -303,17 +355,25 @@ char MainInit() {
       {ReadLinesIntoMemory, 0},
       {FormatLinesForThePage, 0},
   };
-  // The text file the first step holds open is let go when the load ends, however it ends.
-  struct HeldTextFile {
-    ~HeldTextFile() { BookTextFileRelease(); }
-  } held_text_file;
+  // The text file the first step holds open is let go when the load ends, however it ends; while
+  // it runs, every read of a file asks whether to go on.
+  struct LoadScope {
+    LoadScope() { ComFileSetReadStopCheck(MainPollWhileLoading); }
+    ~LoadScope() {
+      ComFileSetReadStopCheck(nullptr);
+      BookTextFileRelease();
+    }
+  } load_scope;
   for (const auto& step : kLoadSteps) {
     const char ok = step.run();
-    if (!ok && !step.quit_on_failure) return LoadFailed();
+    // A step stopped by the cancel may fail on the way (a read that was not made): the cancel
+    // decides.
+    if (!ok && !step.quit_on_failure && !quit_loading_book) return LoadFailed();
     if (!ok || quit_loading_book) {
       MainQuitLoadingBook();
       return 0;
     }
+    if (step.run == CreateTextFileIfNeeded) SetLoadingProgressText();
   }
   MainCalcTotalBookHeight();
 
@@ -404,34 +464,38 @@ char MainDisplayProgressMessage(char* text, float fraction) {
   display_perc = fraction;
   if (text) snprintf(display_str, sizeof(display_str), "%s", text);
   draw_progress_string = 1;
-  unsigned now = ComWinGetTickCount();
-  if (!ml_progress_rendered || (unsigned)(now - ml_last_progress_render) >= ml_progress_pause) {
-    ComWinTickAndRender(0, 1, 1, 0);
-    ComWinTickAndRender(0, 1, 1, 0);
-    ml_last_progress_render = ComWinGetTickCount();
-    ml_progress_rendered = 1;
-    unsigned drawing = ml_last_progress_render - now;
-    ml_progress_pause = drawing > kProgressRenderIntervalMs / kProgressWorkPerDrawing
-                            ? drawing * kProgressWorkPerDrawing
-                            : kProgressRenderIntervalMs;
-    if (ml_progress_pause > kProgressPauseMaxMs) ml_progress_pause = kProgressPauseMaxMs;
-  }
-  // At most two pending events, one at a time: a quick Escape tap queued during a slow page
-  // brings its press and its release together, and the release would clear the press.
-  char still_running = 1, escape = 0;
-  for (int i = 0; i < 2 && still_running && !escape; i++) {
-    still_running = ComWinRunMessagesOnlyLoop(1);
-    escape = key_down[27] >= 2;
-  }
-  if (escape || !still_running || cme_quit_main_loop) {
-    // Escape, or the window being closed, cancels the conversion.
-    quit_loading_book = 1;
-    had_problem_loading_book = 0;
-    key_down[27] = 0;
-  } else {
+  const char polling = ml_polling;
+  ml_polling = 1;
+  RenderProgressIfDue();
+  // Escape, or the window being closed, cancels the conversion.
+  if (PumpLoadEvents(2))
+    StopLoading();
+  else
     draw_progress_string = 0;
-  }
+  ml_polling = polling;
   return 1;
+}
+
+char MainPollWhileLoading() {
+  if (quit_loading_book) return 1;
+  if (!main_loading_book || ml_polling) return 0;
+  // A signal is looked at on every call (it costs nothing); the events when their time has come.
+  const char ending = ComMacSignalsReceived() != 0 || cme_quit_main_loop;
+  if (!ending && (unsigned)(ComWinGetTickCount() - ml_last_poll) < kLoadPollIntervalMs) return 0;
+  ml_polling = 1;
+  // A few events a time: the load goes on between the polls; the close and the quit are taken
+  // ahead of whatever is queued.
+  if (PumpLoadEvents(8)) {
+    StopLoading();
+  } else {
+    // The box shows that the reader is alive, and how to cancel.
+    const char shown = draw_progress_string;
+    draw_progress_string = 1;
+    RenderProgressIfDue();
+    draw_progress_string = shown;
+  }
+  ml_polling = 0;
+  return quit_loading_book;
 }
 
 void MainTurnOffBoxMessage() {

@@ -392,7 +392,8 @@ char ConvertBook(const char* cache_name) {
   int result = pdftotext_main(4, argv);
   pdftotext_setDisplayProgressProc(nullptr);
   MainTurnOffBoxMessage();
-  if (result == 0) return 1;
+  // A conversion that the cancel stopped in the middle of a page failed on a read not made.
+  if (result == 0 || quit_loading_book) return 1;
   DebugError("CreateTextFileIfNeeded", "Could not convert file <%s> to text file <%s>", pdf_filename, cache_name);
   return 0;
 }
@@ -432,7 +433,7 @@ char CreateTextFileIfNeeded() {
     if (book && (!strcmp(text_filename, pdf_filename) || !TextBookNeedsConversion(book, &unread))) {
       // A book that could not be read is not taken for single-byte text on a guess.
       if (unread) {
-        DebugError("CreateTextFileIfNeeded", "Could not read file <%s>", pdf_filename);
+        if (!quit_loading_book) DebugError("CreateTextFileIfNeeded", "Could not read file <%s>", pdf_filename);
         return ComFileCloseAndFail(book);
       }
       memcpy(text_filename, pdf_filename, sizeof(text_filename));

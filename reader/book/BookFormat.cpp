@@ -268,6 +268,7 @@ char FormatLines() {
 
   uint64_t total = 0;
   for (int i = 0; i < num_lines; i++) {
+    if ((i & 1023) == 0) MainPollWhileLoading();
     unsigned n = 0;
     if (!FormatLine((unsigned)i, &line_list[i], &n)) return 0;
     if (quit_loading_book) return 1;
@@ -290,6 +291,7 @@ char FormatLines() {
 
   num_formatted_lines = 0;
   for (int i = 0; i < num_lines; i++) {
+    if ((i & 1023) == 0) MainPollWhileLoading();
     if (!FormatLine((unsigned)i, &line_list[i], nullptr)) return 0;
     if (quit_loading_book) return 1;
   }

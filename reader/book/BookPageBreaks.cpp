@@ -129,7 +129,8 @@ void* BookOpenTextFileForPass(const char* caller) {
 
 char BookTextFilePassFailed(void* file, const char* caller) {
   if (!ComFileReadFailed(file)) return 0;
-  DebugError(caller, "Could not read text file <%s>", text_filename);
+  // A read the cancel stopped is no fault of the file.
+  if (!quit_loading_book) DebugError(caller, "Could not read text file <%s>", text_filename);
   return 1;
 }
 

@@ -296,9 +296,9 @@ int PdfConvert(const char* pdf_name, const char* out_name) {
   }
   text_out.reset();
   if (source->failed) {
-    // A page read in part is not the book: the conversion failed, whatever was written (the file
-    // layer has logged the read).
-    ComFileClose(out.file);
+    // A page read in part is not the book: the conversion failed, and what was written never
+    // takes the output's name (the file layer has logged the read).
+    ComFileDiscard(out.file);
     return 1;
   }
 

@@ -130,6 +130,8 @@ class Reader {
   void SetEnv(const std::string& name, const std::string& value) { env_.push_back({name, value}); }
   // An argument for the reader's command line, given before Start.
   void AddArg(const std::string& arg) { args_.push_back(arg); }
+  // Another build of the reader beside it (say one with a test seam), given before Start.
+  void SetProgram(const std::string& name) { program_ = name; }
   Window win() const { return win_; }
   // Sends the reader a signal.
   void Signal(int sig) {
@@ -147,7 +149,7 @@ class Reader {
       setenv("HOME", home_.c_str(), 1);
       unsetenv("XDG_CONFIG_HOME");
       for (const auto& e : env_) setenv(e.first.c_str(), e.second.c_str(), 1);
-      std::string exe = std::string(LECTREL_BINARY_DIR) + "/lectrel";
+      std::string exe = std::string(LECTREL_BINARY_DIR) + "/" + program_;
       int devnull = open("/dev/null", O_WRONLY);
       if (devnull >= 0) dup2(devnull, 1);
       std::vector<char*> argv{const_cast<char*>(exe.c_str())};
@@ -300,6 +302,7 @@ class Reader {
   std::string home_;
   std::vector<std::pair<std::string, std::string>> env_;
   std::vector<std::string> args_;
+  std::string program_ = "lectrel";
   Display* dpy_ = nullptr;
   pid_t pid_ = -1;
   Window win_ = 0;
@@ -342,6 +345,16 @@ inline int TextPixels(const Shot& s) {
     for (int x = s.w / 10; x < s.w - s.w / 10; x++)
       if (s.At(x, y) > 100) n++;
   return n;
+}
+
+// The Load screen in a 640 x 480 window: its folder line and Exit button are blue-grey bars,
+// darker than the paper (about 190 against 240), which shows between Back and Open (darkened, but
+// there, under a popup).
+inline bool IsLoadScreen(const Shot& s) {
+  if (s.w != 640 || s.h != 480) return false;
+  for (int x = 40; x < 600; x += 70)
+    if (s.At(x, 96) > 220) return false;
+  return s.At(600, 460) < 220 && s.At(150, 444) > 80;
 }
 
 inline bool Reader::Settle(Shot* s, double timeout) {

@@ -66,15 +66,6 @@ bool MakeUnreadable(const std::string& path) {
   return ok;
 }
 
-// The Load screen: its folder line and Exit button are blue-grey bars, darker than the paper (about
-// 190 against 240), which shows between Back and Open (darkened, but there, under a popup).
-bool IsLoadScreen(const Shot& s) {
-  if (s.w != kWidth || s.h != kHeight) return false;
-  for (int x = 40; x < 600; x += 70)
-    if (s.At(x, 96) > 220) return false;
-  return s.At(600, 460) < 220 && s.At(150, 444) > 80;
-}
-
 // A popup darkens the whole screen, the paper beside the buttons and the list too.
 bool PopupShown(const Shot& s) {
   return IsLoadScreen(s) && s.At(150, 444) < 190 && s.At(40, 395) < 190;

@@ -17,6 +17,7 @@
 #include "MainControl.h"
 #include "MainFonts.h"
 #include "MainRender.h"
+#include "PrefFolder.h"
 
 namespace {
 
@@ -65,6 +66,10 @@ class OptionsSampleGl : public GlTestFixture {
  protected:
   void SetUp() override {
     GlTestFixture::SetUp();
+    // The program's folders in a throwaway home, so nothing is made in the resource folder.
+    setenv("HOME", GlTestTempDir().c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    PrefFolderSetup((char*)"Quorvane Lectrel", 0, (char*)"LogFile.txt");
     ASSERT_EQ(0, chdir(LECTREL_RESOURCES));
     ConfigSetDefaults();
     config.dark_on_bright = 0;

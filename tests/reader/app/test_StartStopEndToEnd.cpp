@@ -4,6 +4,7 @@
 // first.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -55,6 +56,31 @@ std::string DeadDisplay() {
       return ":" + std::to_string(n);
   }
   return ":97";
+}
+
+// A text book of about bytes bytes, the sample text over and over; with utf8 every paragraph also
+// holds a character of two bytes in UTF-8, so the book is converted.
+bool WriteBook(const std::string& path, size_t bytes, bool utf8) {
+  std::string sample = ReadFile(std::string(LECTREL_RESOURCES) + "/Samples/Sample.txt");
+  if (sample.empty()) return false;
+  if (utf8) sample += "Caf\xc3\xa9 au lait.\n\n";
+  std::ofstream out(path, std::ios::binary);
+  for (size_t n = 0; n < bytes; n += sample.size()) out << sample;
+  return (bool)out;
+}
+
+// What a load left in the data folder that it must not: a temporary of the file layer, or the
+// cache of the book named cache.
+std::vector<std::string> LeftBehind(const std::string& home, const std::string& cache) {
+  std::vector<std::string> left;
+  if (DIR* d = opendir(DataDir(home).c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.find(".tmp-") != std::string::npos || name == cache || name == cache + ".src") left.push_back(name);
+    }
+    closedir(d);
+  }
+  return left;
 }
 
 class StartStopEndToEnd : public ::testing::Test {
@@ -228,6 +254,82 @@ TEST_F(StartStopEndToEnd, ASignalEndsTheReaderAtAnyMoment) {
       LoadStoredSettings(home);
       ASSERT_EQ(config.num_books, 1);
       EXPECT_GT(config.books[0].read_fraction, 0.0f) << "the pages turned are kept";
+    }
+  }
+}
+
+// A load's long steps as a person meets them with the book on a slow share (every read of its
+// folder answered after 200 ms, where a PDF page takes dozens) or with a big book on the local
+// disk: a signal or the window's close in the middle of the load ends the reader within a second,
+// through its own exit; Escape comes back to the Load screen within a second. Nothing of the cut
+// load stays: no temporary, no cache, no reading position for the book never shown.
+TEST_F(StartStopEndToEnd, ALongLoadAnswersASignalACloseAndEscapeWithinASecond) {
+  if (!getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
+  const std::string share = home_ + "/share/";
+  ASSERT_EQ(mkdir(share.c_str(), 0755), 0);
+  const std::string pdf = share + "Long.pdf", text = share + "Book.txt", big = home_ + "/Big.txt";
+  struct Books {  // the big ones go with the test, whatever its outcome
+    std::vector<std::string> paths;
+    ~Books() {
+      for (const std::string& p : paths) unlink(p.c_str());
+    }
+  } books{{pdf, text, big}};
+  ASSERT_TRUE(MakeLongPdf(home_, pdf));
+  ASSERT_TRUE(WriteBook(text, 8 << 20, true));
+  ASSERT_TRUE(WriteBook(big, 200 << 20, false));
+  enum How { kSignal, kClose, kEscape };
+  const struct Row {
+    const char* what;
+    std::string book;
+    const char* cache;  // the name its converted text would have
+    How how;
+  } rows[] = {
+      {"PDF conversion on a slow share", pdf, "Long.txt", kSignal},
+      {"PDF conversion on a slow share", pdf, "Long.txt", kClose},
+      {"PDF conversion on a slow share", pdf, "Long.txt", kEscape},
+      {"text book load on a slow share", text, "Book.txt", kSignal},
+      {"text book load on a slow share", text, "Book.txt", kClose},
+      {"text book load on a slow share", text, "Book.txt", kEscape},
+      {"layout of a big book", big, "Big.txt", kSignal},
+      {"layout of a big book", big, "Big.txt", kClose},
+  };
+  const char* const kHow[] = {"SIGTERM", "window close", "Escape"};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.what) + ", " + kHow[row.how]);
+    const std::string home = MakeTempDir();
+    ASSERT_TRUE(PrepareHome(home, row.book, 640, 480));
+    Reader r(home);
+    r.SetProgram("lectrel_slow_share");
+    r.SetEnv("LECTREL_TEST_SLOW_FOLDER", share);
+    r.SetEnv("LECTREL_TEST_SLOW_READ_MS", "200");
+    r.SetEnv("NO_AT_BRIDGE", "1");
+    ASSERT_TRUE(r.Start());
+    r.PointAtWindow();
+    if (row.how == kEscape) {
+      // The progress box with its Escape hint, on a text book's load too.
+      ASSERT_TRUE(r.WaitForProgressBox(10)) << "no progress box during the load";
+    } else {
+      SleepMs(1500);  // well into the load
+    }
+    ASSERT_TRUE(r.Running()) << "the load ended before the moment";
+    const double start = NowSeconds();
+    if (row.how == kSignal) r.Signal(SIGTERM);
+    if (row.how == kClose) r.Close();
+    if (row.how == kEscape) {
+      r.Xdo({"key", "Escape"});
+      EXPECT_TRUE(r.WaitFor(IsLoadScreen, 10)) << "a cancelled load lands on the Load screen";
+      EXPECT_LT(NowSeconds() - start, 1.0) << "Escape seen late";
+      r.Close();
+    }
+    const int status = r.WaitExit(30);
+    if (row.how != kEscape) {
+      EXPECT_LT(NowSeconds() - start, 1.0) << "the reader ended late";
+    }
+    EXPECT_EQ(status, 0) << "-2: still running 30 s later; -1: ended by the signal";
+    EXPECT_EQ(LeftBehind(home, row.cache), std::vector<std::string>{});
+    LoadStoredSettings(home);
+    for (int i = 0; i < config.num_books; i++) {
+      EXPECT_EQ(config.books[i].read_fraction, 0.0f) << config.books[i].name;
     }
   }
 }

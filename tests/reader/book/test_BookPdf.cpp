@@ -1,10 +1,13 @@
 // The in-process text extraction against poppler-utils' pdftotext as the oracle.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
 #include "BookPdf.h"
+#include "ComFile.h"
 #include "Common/framework/FrameworkTestUtil.h"
 #include "support_PdfFixtures.h"
 
@@ -185,6 +188,21 @@ TEST_F(BookPdfTest, ANonFileFailsAsAMissingBookAndIsNeverWaitedFor) {
     EXPECT_EQ(0, fwtest::RunChecksInChild([&] { EXPECT_EQ(1, RunMain({"Lectrel", "-q", p, dir_ + "/a.txt"})); }, 5));
     fwtest::RemoveNonFile(p);
   }
+}
+
+// A read of the book that fails after the first page (a share gone, a failing disk) fails the
+// conversion, and the text written so far never takes the output's name.
+TEST_F(BookPdfTest, AReadFailureMidwayLeavesNoOutput) {
+  pdftotext_setDisplayProgressProc([](int first, int, int done) -> char {
+    if (done == first) ComFileInjectReadFault(1);
+    return 1;
+  });
+  const std::string out = dir_ + "/cut.txt";
+  EXPECT_EQ(1, RunMain({"Lectrel", "-q", "-layout", pdf_, out}));
+  EXPECT_TRUE(ComFileFaultFired()) << "no read came after the first page";
+  ComFileInjectReadFault(0);
+  struct stat st;
+  EXPECT_NE(0, stat(out.c_str(), &st)) << "the cut text took the output's name";
 }
 
 TEST_F(BookPdfTest, CallersArgumentVectorIsLeftAlone) {

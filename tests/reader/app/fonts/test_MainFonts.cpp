@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Common/mui/support_MuiKit.h"
+#include "ComDebug.h"
 #include "ComFreeType.h"
 #include "ComScreen.h"
 #include "ComMacWin.h"
@@ -69,6 +70,8 @@ class FontHome : public ::testing::Test {
     setenv("HOME", home_.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
     PrefFolderSetup((char*)"Quorvane Lectrel", 0, (char*)"LogFile.txt");
+    // The log too, or it goes to the working folder (the resource folder for the font switches).
+    DebugSetLogFilename((home_ + "/test-log.txt").c_str(), 1);
     ConfigSetDefaults();
     mc_font_name[0] = 0;
   }
