@@ -648,14 +648,17 @@ void HtmlInjectCountStart(const HtmlCountStart& start) { h_count_start = start; 
 
 namespace {
 
-// The failure of a run that could not finish: the source could not be read whole (unread), or
-// the book is too large (logged where it was counted). The text made so far is cut and must not
-// pass for the book.
+// The end of a run that could not finish: the source could not be read whole (unread), or the
+// book is too large (logged where it was counted). The text made so far is cut and must not pass
+// for the book. A read that stopped because the load was cancelled is the cancel, not a failure:
+// 1, and nothing logged (the caller discards the text as after any cancel).
 char HtmlRunFailed(void* in, void* out, bool unread) {
-  if (unread) DebugError("CreateTextFileFromHtmlFile", "Could not read file <%s>", pdf_filename);
+  const bool cancelled = unread && quit_loading_book;
+  if (unread && !cancelled) DebugError("CreateTextFileFromHtmlFile", "Could not read file <%s>", pdf_filename);
   ComFileClose(out);
   MainTurnOffBoxMessage();
-  return ComFileCloseAndFail(in);
+  ComFileClose(in);
+  return cancelled ? 1 : 0;
 }
 
 }  // namespace

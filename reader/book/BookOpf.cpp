@@ -121,7 +121,8 @@ bool OpfReadPackage(void* f, const std::string& path, std::string* text) {
     }
   }
   if (ComFileReadFailed(f)) {
-    DebugError(OPF_FN, "Could not read opf file <%s>", path.c_str());
+    // A read that the load's cancel stopped is no fault of the disk.
+    if (!quit_loading_book) DebugError(OPF_FN, "Could not read opf file <%s>", path.c_str());
     return false;
   }
   return true;
