@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "BenchPaired.h"
+#include "BenchParagraphs.h"
 #include "BookPdf.h"
 #include "../tests/reader/book/support_PdfFixtures.cpp"
 
@@ -136,14 +137,7 @@ bool BenchRunLayout(const std::string& path) {
   buffer2 = static_cast<char*>(malloc(10000));
   if (!buffer || !buffer2) return false;
   snprintf(text_filename, sizeof(text_filename), "%s", path.c_str());
-  if (!AnalysePageBreaks() || !GetMaxLineWidthInTextFile() || !CountNumLinesInTextFile() || !CalcLineLengths())
-    return false;
-  for (int i = 0; i < num_lines; i++) {
-    line_list[i].text = static_cast<char*>(malloc(line_list[i].length + 1));
-    if (!line_list[i].text) return false;
-    line_list[i].text[0] = 0;
-  }
-  if (!ReadLinesIntoMemory() || !FormatLines()) return false;
+  if (!bench::AssembleParagraphs() || !FormatLines()) return false;
   if (getenv("BENCH_VERBOSE"))
     printf("pipeline: %d page breaks, %d paragraphs, %d display lines\n", num_page_breaks, num_lines,
            num_formatted_lines);

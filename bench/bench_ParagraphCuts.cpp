@@ -1,0 +1,152 @@
+// How well the paragraph passes find the paragraphs of real books: over converted text files (as
+// "pdftotext -layout -enc Latin1" writes them from PDF manuals), it counts
+//  - sentences cut between paragraphs: a paragraph ending in a lowercase letter, a comma or a
+//    hyphen, directly followed by one that begins with a lowercase letter;
+//  - words cut by a line end's hyphen: "manip- ulation" inside a paragraph, or a paragraph ending
+//    in a letter and "-" directly followed by one that begins with a lowercase letter;
+//  - the letters of all paragraphs (joining lines may drop a hyphen, never a letter).
+// Usage: bench_ParagraphCuts FILE...            the figures of this build, per book and in total
+//        bench_ParagraphCuts ab OTHER FILE...   OTHER (a copy of this tool built before a change)
+//                                               against this build, with the ratios
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BenchParagraphs.h"
+#include "Config.h"
+#include "MainLoad.h"
+
+namespace {
+
+struct Figures {
+  long paragraphs = 0, sentences_cut = 0, hyphen_cut = 0, letters = 0;
+  void Add(const Figures& o) {
+    paragraphs += o.paragraphs;
+    sentences_cut += o.sentences_cut;
+    hyphen_cut += o.hyphen_cut;
+    letters += o.letters;
+  }
+};
+
+bool Letter(unsigned char c) { return isalpha(c) || (c >= 0xC0 && c != 0xD7 && c != 0xF7); }
+bool Lower(unsigned char c) { return islower(c) || (c >= 0xDF && c != 0xF7); }
+
+Figures Measure() {
+  Figures f;
+  const unsigned char* prev = nullptr;  // the last non-empty paragraph when nothing stands between
+  size_t prev_len = 0;
+  for (int i = 0; i < num_lines; i++) {
+    const unsigned char* t = reinterpret_cast<const unsigned char*>(line_list[i].text);
+    size_t n = line_list[i].length;
+    while (n > 0 && t[n - 1] == ' ') n--;
+    size_t start = 0;
+    while (start < n && (t[start] == ' ' || t[start] == '\t')) start++;
+    if (start == n) {
+      prev = nullptr;
+      continue;
+    }
+    f.paragraphs++;
+    for (size_t k = 0; k < n; k++) {
+      if (Letter(t[k])) f.letters++;
+      if (k >= 1 && k + 2 < n && t[k] == '-' && t[k + 1] == ' ' && Letter(t[k - 1]) && Lower(t[k + 2])) f.hyphen_cut++;
+    }
+    if (prev && Lower(t[start])) {
+      unsigned char end = prev[prev_len - 1];
+      if (Lower(end) || end == ',' || end == '-') f.sentences_cut++;
+      if (end == '-' && prev_len >= 2 && Letter(prev[prev_len - 2])) f.hyphen_cut++;
+    }
+    prev = t;
+    prev_len = n;
+  }
+  return f;
+}
+
+void Print(const char* who, const char* book, const Figures& f) {
+  printf("%s %s paragraphs %ld sentences_cut %ld hyphen_cut %ld letters %ld\n", who, book, f.paragraphs,
+         f.sentences_cut, f.hyphen_cut, f.letters);
+}
+
+int Run(int n, char** files) {
+  buffer = static_cast<char*>(malloc(10000));
+  buffer2 = static_cast<char*>(malloc(10000));
+  config.page_divisions = 0;
+  Figures total;
+  for (int i = 0; i < n; i++) {
+    snprintf(text_filename, sizeof(text_filename), "%s", files[i]);
+    if (!bench::AssembleParagraphs()) {
+      printf("failed %s\n", files[i]);
+      return 1;
+    }
+    Figures f = Measure();
+    const char* name = strrchr(files[i], '/');
+    Print("book", name ? name + 1 : files[i], f);
+    total.Add(f);
+    bench::FreeParagraphs();
+  }
+  Print("total", "all", total);
+  return 0;
+}
+
+// The "total" line of a run of PROGRAM over the files.
+bool RunOther(const char* program, int n, char** files, Figures* f, std::string* out) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  fflush(stdout);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    std::vector<char*> argv = {const_cast<char*>(program)};
+    for (int i = 0; i < n; i++) argv.push_back(files[i]);
+    argv.push_back(nullptr);
+    execv(program, argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  char buf[4096];
+  ssize_t got;
+  while ((got = read(fds[0], buf, sizeof(buf))) > 0) out->append(buf, (size_t)got);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  size_t at = out->find("total all ");
+  return at != std::string::npos &&
+         sscanf(out->c_str() + at, "total all paragraphs %ld sentences_cut %ld hyphen_cut %ld letters %ld",
+                &f->paragraphs, &f->sentences_cut, &f->hyphen_cut, &f->letters) == 4;
+}
+
+double Ratio(long a, long b) { return b ? (double)a / (double)b : 0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 4 && !strcmp(argv[1], "ab")) {
+    Figures ref, cand;
+    std::string ref_out, cand_out;
+    if (!RunOther(argv[2], argc - 3, argv + 3, &ref, &ref_out) ||
+        !RunOther("/proc/self/exe", argc - 3, argv + 3, &cand, &cand_out)) {
+      printf("ab: a run failed\n%s%s", ref_out.c_str(), cand_out.c_str());
+      return 1;
+    }
+    printf("before:\n%safter:\n%s", ref_out.c_str(), cand_out.c_str());
+    printf("RATIO sentences_cut %.3f (%ld after, %ld before) goal <= 0.4\n",
+           Ratio(cand.sentences_cut, ref.sentences_cut), cand.sentences_cut, ref.sentences_cut);
+    printf("RATIO hyphen_cut %.3f (%ld after, %ld before) goal <= 0.2\n", Ratio(cand.hyphen_cut, ref.hyphen_cut),
+           cand.hyphen_cut, ref.hyphen_cut);
+    printf("letters %ld after, %ld before: %s\n", cand.letters, ref.letters,
+           cand.letters == ref.letters ? "none lost" : "DIFFERENT");
+    return 0;
+  }
+  if (argc < 2) {
+    printf("usage: bench_ParagraphCuts FILE... | ab OTHER FILE...\n");
+    return 2;
+  }
+  return Run(argc - 1, argv + 1);
+}
