@@ -228,23 +228,7 @@ double CpuSeconds() {
 // The layout's wall time and CPU time that "layout PATH" prints, run as a command; -1 on failure.
 double LayoutSeconds(const std::string& program, const std::string& book, double* cpu) {
   std::string out;
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  fflush(stdout);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    close(fds[1]);
-    execl(program.c_str(), program.c_str(), "layout", book.c_str(), (char*)nullptr);
-    _exit(127);
-  }
-  close(fds[1]);
-  char buf[256];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof(buf))) > 0) out.append(buf, (size_t)n);
-  close(fds[0]);
-  waitpid(pid, nullptr, 0);
+  if (!bench::CommandOutput({program, "layout", book}, &out)) return -1;
   size_t at = out.find("layout "), at_cpu = out.find("cpu ");
   if (at == std::string::npos || at_cpu == std::string::npos) return -1;
   *cpu = atof(out.c_str() + at_cpu + 4);

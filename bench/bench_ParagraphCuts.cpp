@@ -8,9 +8,6 @@
 // Usage: bench_ParagraphCuts FILE...            the figures of this build, per book and in total
 //        bench_ParagraphCuts ab OTHER FILE...   OTHER (a copy of this tool built before a change)
 //                                               against this build, with the ratios
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchPaired.h"
 #include "BenchParagraphs.h"
 #include "Config.h"
 #include "MainLoad.h"
@@ -93,29 +91,11 @@ int Run(int n, char** files) {
   return 0;
 }
 
-// The "total" line of a run of PROGRAM over the files.
-bool RunOther(const char* program, int n, char** files, Figures* f, std::string* out) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  fflush(stdout);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    close(fds[1]);
-    std::vector<char*> argv = {const_cast<char*>(program)};
-    for (int i = 0; i < n; i++) argv.push_back(files[i]);
-    argv.push_back(nullptr);
-    execv(program, argv.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  char buf[4096];
-  ssize_t got;
-  while ((got = read(fds[0], buf, sizeof(buf))) > 0) out->append(buf, (size_t)got);
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+// The "total" line of a run of PROGRAM over the files; *out gets all it printed.
+bool RunOther(const std::string& program, int n, char** files, Figures* f, std::string* out) {
+  std::vector<std::string> args = {program};
+  for (int i = 0; i < n; i++) args.push_back(files[i]);
+  if (!bench::CommandOutput(args, out)) return false;
   size_t at = out->find("total all ");
   return at != std::string::npos &&
          sscanf(out->c_str() + at, "total all paragraphs %ld sentences_cut %ld hyphen_cut %ld letters %ld",
@@ -131,7 +111,7 @@ int main(int argc, char** argv) {
     Figures ref, cand;
     std::string ref_out, cand_out;
     if (!RunOther(argv[2], argc - 3, argv + 3, &ref, &ref_out) ||
-        !RunOther("/proc/self/exe", argc - 3, argv + 3, &cand, &cand_out)) {
+        !RunOther(bench::Self(), argc - 3, argv + 3, &cand, &cand_out)) {
       printf("ab: a run failed\n%s%s", ref_out.c_str(), cand_out.c_str());
       return 1;
     }
