@@ -444,17 +444,23 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   GrowParagraph(pass, blank, text, text_len);
   pl_para_lines++;
   pl_prev_indent = mark ? indent + mark + LeadingBlanks(line + indent + mark) : indent;
-  const unsigned char* piece = nullptr;
-  pl_piece_len = HyphenPiece(line, len, &piece);
-  if (pl_piece_len > 0) memcpy(pl_piece, piece, (size_t)pl_piece_len);
+  pl_piece_len = -1;
+  if (line[len - 1] == '-') {
+    const unsigned char* piece = nullptr;
+    pl_piece_len = HyphenPiece(line, len, &piece);
+    if (pl_piece_len > 0) memcpy(pl_piece, piece, (size_t)pl_piece_len);
+  }
 
   // Gaps inside the line (a table, a spaced heading) end the paragraph; its indentation is no gap.
   bool spaced = strstr((const char*)line + indent, "          ") != nullptr;
   // An indented line that ends as a statement or a block of code does ("x = 1;", "{", "}").
-  uint32_t last = len;
-  while (last > 0 && (line[last - 1] == ' ' || line[last - 1] == '\t')) last--;
-  const unsigned char end = last > 0 ? line[last - 1] : 0;
-  bool code_end = indent > 0 && (end == ';' || end == '{' || end == '}');
+  bool code_end = false;
+  if (indent > 0) {
+    uint32_t last = len;
+    while (last > 0 && (line[last - 1] == ' ' || line[last - 1] == '\t')) last--;
+    const unsigned char end = last > 0 ? line[last - 1] : 0;
+    code_end = end == ';' || end == '{' || end == '}';
+  }
   int full = 2 * body_line_width / 3;
   if (divider_line || spaced || code_end || (int64_t)len < (int64_t)full) CloseParagraph(pass);
   return pl_too_many ? 0 : 1;
@@ -501,9 +507,12 @@ char GetMaxLineWidthInTextFile() {
       uint32_t word = LowercaseWord(rest);
       if (word) pl_joined_words.Add(piece, piece_len, rest, word);
     }
-    const unsigned char* at = nullptr;
-    piece_len = HyphenPiece(line, text_len, &at);
-    if (piece_len > 0) memcpy(piece, at, (size_t)piece_len);
+    piece_len = -1;
+    if (line[text_len - 1] == '-') {
+      const unsigned char* at = nullptr;
+      piece_len = HyphenPiece(line, text_len, &at);
+      if (piece_len > 0) memcpy(piece, at, (size_t)piece_len);
+    }
   }
   if (BookTextFilePassFailed(file, "GetMaxLineWidthInTextFile")) return ComFileCloseAndFail(file);
   ComFileClose(file);
