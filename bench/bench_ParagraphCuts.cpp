@@ -5,9 +5,14 @@
 //  - words cut by a line end's hyphen: "manip- ulation" inside a paragraph, or a paragraph ending
 //    in a letter and "-" directly followed by one that begins with a lowercase letter;
 //  - the letters of all paragraphs (joining lines may drop a hyphen, never a letter).
+// An HTML file (".html", ".htm") is converted first by the reader's converter, with the paragraph
+// spacing of BENCH_HTML_SPACING (0 Less, 1 More, 2 Auto, the default).
 // Usage: bench_ParagraphCuts FILE...            the figures of this build, per book and in total
 //        bench_ParagraphCuts ab OTHER FILE...   OTHER (a copy of this tool built before a change)
 //                                               against this build, with the ratios
+//        bench_ParagraphCuts show FILE          the paragraphs of one book, one a line
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +22,7 @@
 
 #include "BenchPaired.h"
 #include "BenchParagraphs.h"
+#include "BookHtml.h"
 #include "Config.h"
 #include "MainLoad.h"
 
@@ -70,14 +76,38 @@ void Print(const char* who, const char* book, const Figures& f) {
          f.sentences_cut, f.hyphen_cut, f.letters);
 }
 
-int Run(int n, char** files) {
-  buffer = static_cast<char*>(malloc(10000));
-  buffer2 = static_cast<char*>(malloc(10000));
+bool EndsWith(const std::string& s, const char* end) {
+  size_t n = strlen(end);
+  return s.size() >= n && s.compare(s.size() - n, n, end) == 0;
+}
+
+// The paragraph list of one book, converted first when it is an HTML file.
+bool Load(const char* path) {
+  if (!buffer) {
+    buffer = static_cast<char*>(malloc(10000));
+    buffer2 = static_cast<char*>(malloc(10000));
+    if (!buffer || !buffer2) return false;
+  }
   config.page_divisions = 0;
+  std::string p = path;
+  if (EndsWith(p, ".html") || EndsWith(p, ".htm")) {
+    const char* spacing = getenv("BENCH_HTML_SPACING");
+    config.html_paragraph_spacing = (char)(spacing ? atoi(spacing) : 2);
+    snprintf(pdf_filename, sizeof(pdf_filename), "%s", path);
+    snprintf(text_filename, sizeof(text_filename), "/tmp/bench_ParagraphCuts.%d.txt", (int)getpid());
+    bool ok = CreateTextFileFromHtmlFile(0, nullptr, nullptr, nullptr) == 1;
+    if (ok) ok = bench::AssembleParagraphs();
+    unlink(text_filename);
+    return ok;
+  }
+  snprintf(text_filename, sizeof(text_filename), "%s", path);
+  return bench::AssembleParagraphs();
+}
+
+int Run(int n, char** files) {
   Figures total;
   for (int i = 0; i < n; i++) {
-    snprintf(text_filename, sizeof(text_filename), "%s", files[i]);
-    if (!bench::AssembleParagraphs()) {
+    if (!Load(files[i])) {
       printf("failed %s\n", files[i]);
       return 1;
     }
@@ -122,6 +152,11 @@ int main(int argc, char** argv) {
            cand.hyphen_cut, ref.hyphen_cut);
     printf("letters %ld after, %ld before: %s\n", cand.letters, ref.letters,
            cand.letters == ref.letters ? "none lost" : "DIFFERENT");
+    return 0;
+  }
+  if (argc == 3 && !strcmp(argv[1], "show")) {
+    if (!Load(argv[2])) return 1;
+    for (int i = 0; i < num_lines; i++) printf("%s\n", line_list[i].text);
     return 0;
   }
   if (argc < 2) {

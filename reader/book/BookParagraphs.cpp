@@ -42,10 +42,19 @@ bool pl_too_many;
 // The test seam of ParseLinesInjectCountStart: where the count of the passes starts.
 int pl_count_start = 1;
 
+// 1 when the book is laid out in printed lines (a converted PDF, a wrapped text book): its body
+// lines share one width and a full line runs on into the next. 0 when every line is a paragraph
+// of its own (a converted HTML book, a text book of unwrapped paragraphs): then only a line at the
+// margin that is at least two thirds of the longest line goes on with its paragraph.
+bool pl_printed_lines;
+// The widest body lines a printed page holds, in bytes; a book whose body lines are wider is made
+// of unwrapped paragraphs.
+const int kWidestPrintedLine = 250;
 // The open paragraph's last line: the indentation a line must have to continue it (for a list
 // item, the column where its text starts), how many lines it holds, and the word piece before
 // its trailing hyphen when it ended in a letter and "-".
 int pl_prev_indent;
+int pl_prev_item_indent = -1;  // the depth of the last line's list mark, -1 when it opened no item
 int pl_para_lines;
 // The deepest first-line indent of a paragraph whose other lines stand at the margin: a few
 // blanks. A line set deeper opens a block (a man page's body, a definition), which the margin
@@ -403,7 +412,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   }
 
   const int indent = LeadingBlanks(line);
-  const int mark = ListMarkLength(line + indent);
+  const int mark = pl_printed_lines ? ListMarkLength(line + indent) : 0;
   const unsigned char* text = line;  // what the paragraph takes of the line
   uint32_t text_len = len;
   bool blank = false;
@@ -416,9 +425,10 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     // goes on with it only when it reached the body's right edge, as prose does.
     const bool nested_code = pl_para_lines == 1 && pl_deeper_first &&
                              10 * (int64_t)pl_first_len < 9 * (int64_t)body_line_width;
-    const bool same_depth = indent == pl_prev_indent && !nested_code;
+    // A list item's next line stands under its text, or under its mark where the item does not hang.
+    const bool same_depth = (indent == pl_prev_indent || indent == pl_prev_item_indent) && !nested_code;
     const bool after_first_line_indent = indent == 0 && pl_para_lines == 1 && pl_prev_indent <= kFirstLineIndent;
-    const bool goes_on = !mark && (same_depth || after_first_line_indent);
+    const bool goes_on = pl_printed_lines ? !mark && (same_depth || after_first_line_indent) : indent == 0;
     // A paragraph never outgrows its 32-bit length (a huge file of unbroken lines).
     bool too_long = (int64_t)pl_last_line_len + 1 + len > kMaxParagraph;
     if (!goes_on || too_long) {
@@ -444,18 +454,19 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   GrowParagraph(pass, blank, text, text_len);
   pl_para_lines++;
   pl_prev_indent = mark ? indent + mark + LeadingBlanks(line + indent + mark) : indent;
+  pl_prev_item_indent = mark ? indent : -1;
   pl_piece_len = -1;
-  if (line[len - 1] == '-') {
+  if (pl_printed_lines && line[len - 1] == '-') {
     const unsigned char* piece = nullptr;
     pl_piece_len = HyphenPiece(line, len, &piece);
     if (pl_piece_len > 0) memcpy(pl_piece, piece, (size_t)pl_piece_len);
   }
 
   // Gaps inside the line (a table, a spaced heading) end the paragraph; its indentation is no gap.
-  bool spaced = strstr((const char*)line + indent, "          ") != nullptr;
+  bool spaced = strstr((const char*)line + (pl_printed_lines ? indent : 0), "          ") != nullptr;
   // An indented line that ends as a statement or a block of code does ("x = 1;", "{", "}").
   bool code_end = false;
-  if (indent > 0) {
+  if (pl_printed_lines && indent > 0) {
     uint32_t last = len;
     while (last > 0 && (line[last - 1] == ' ' || line[last - 1] == '\t')) last--;
     const unsigned char end = last > 0 ? line[last - 1] : 0;
@@ -472,9 +483,12 @@ char ParseLinesEnd(char pass) {
   return pl_too_many ? 0 : 1;
 }
 
-// The width that decides whether a line is full is that of the book's body lines: the length
-// that four in five of the kept lines (empty ones aside) do not pass. The longest line would let
-// one index row, a wide table or a long address make every body line short.
+// The width that decides whether a line is full, in a book laid out in printed lines, is that of
+// its body lines: the length that four in five of the kept lines (empty ones aside) do not pass.
+// The longest line would let one index row, a wide table or a long address make every body line
+// short. A book is laid out in printed lines when its body lines are no wider than a page's and
+// one full line in four or more runs on (ends in a letter, a comma or a hyphen); otherwise its
+// lines are its paragraphs and the longest line is the measure.
 char GetMaxLineWidthInTextFile() {
   max_line_width = 0;
   body_line_width = 0;
@@ -483,7 +497,10 @@ char GetMaxLineWidthInTextFile() {
   void* file = BookOpenTextFileForPass("GetMaxLineWidthInTextFile");
   if (!file) return 0;
   static uint32_t lengths[BOOK_READ_LIMIT + 1];  // how many kept lines have each length
+  static uint32_t run_on[BOOK_READ_LIMIT + 1];   // how many of them run on into the next line
   memset(lengths, 0, sizeof(lengths));
+  memset(run_on, 0, sizeof(run_on));
+  pl_printed_lines = false;
   uint64_t text_lines = 0;
   // The word piece before the last kept line's trailing hyphen, as the parser will see it.
   unsigned char piece[kMaxWordPiece + 1];
@@ -500,8 +517,12 @@ char GetMaxLineWidthInTextFile() {
       piece_len = -1;
       continue;
     }
-    lengths[text_len < BOOK_READ_LIMIT ? text_len : BOOK_READ_LIMIT]++;
+    const uint32_t slot = text_len < BOOK_READ_LIMIT ? text_len : BOOK_READ_LIMIT;
+    lengths[slot]++;
     text_lines++;
+    uint32_t last = text_len;
+    while (last > 0 && line[last - 1] == ' ') last--;
+    if (last > 0 && (IsLetter(line[last - 1]) || line[last - 1] == ',' || line[last - 1] == '-')) run_on[slot]++;
     if (piece_len > 0) {
       const unsigned char* rest = line + LeadingBlanks(line);
       uint32_t word = LowercaseWord(rest);
@@ -528,6 +549,13 @@ char GetMaxLineWidthInTextFile() {
       break;
     }
   }
+  uint64_t full_lines = 0, running_on = 0;
+  for (int n = 2 * body_line_width / 3; n <= (int)BOOK_READ_LIMIT; n++) {
+    full_lines += lengths[n];
+    running_on += run_on[n];
+  }
+  pl_printed_lines = body_line_width <= kWidestPrintedLine && full_lines > 0 && running_on * 4 >= full_lines;
+  if (!pl_printed_lines) body_line_width = max_line_width;
   return 1;
 }
 
