@@ -60,8 +60,6 @@ int pl_para_lines;
 // blanks. A line set deeper opens a block (a man page's body, a definition), which the margin
 // after it does not go on with.
 const int kFirstLineIndent = 6;
-bool pl_deeper_first;  // the paragraph began with a line deeper than the line before it
-int pl_first_len;      // the length of its first line
 const int kMaxWordPiece = 63;
 unsigned char pl_piece[kMaxWordPiece + 1];
 int pl_piece_len;  // -1: no trailing hyphen; 0: a hyphen after a piece too long to look up
@@ -239,7 +237,6 @@ void CloseParagraph(char pass) {
   pl_text_len = 0;
   pl_para_lines = 0;
   pl_piece_len = -1;
-  pl_deeper_first = false;
 }
 
 void AddEmptyEntry(char pass, uint8_t mark) {
@@ -353,7 +350,6 @@ char ParseLinesStart() {
   pl_too_many = false;
   pl_para_lines = 0;
   pl_piece_len = -1;
-  pl_deeper_first = false;
   if (HasEntry(0)) {
     line_list[0].length = 0;
     if (line_list[0].text) line_list[0].text[0] = 0;
@@ -420,21 +416,15 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     // The line goes on with the open paragraph when it stands where the paragraph's last line
     // stood (an indented block is one paragraph), or at the margin after a first-line indent.
     // A list item, a line indented further, and a line at the margin after an indented block
-    // begin paragraphs of their own. A paragraph opened by a line deeper than the one before it
-    // holds a first-line indent or a nested line of code: the line below it at the same depth
-    // goes on with it only when it reached the body's right edge, as prose does.
-    const bool nested_code = pl_para_lines == 1 && pl_deeper_first &&
-                             10 * (int64_t)pl_first_len < 9 * (int64_t)body_line_width;
-    // A list item's next line stands under its text, or under its mark where the item does not hang.
-    const bool same_depth = (indent == pl_prev_indent || indent == pl_prev_item_indent) && !nested_code;
+    // begin paragraphs of their own. A list item's next line stands under its text, or under its
+    // mark where the item does not hang.
+    const bool same_depth = indent == pl_prev_indent || indent == pl_prev_item_indent;
     const bool after_first_line_indent = indent == 0 && pl_para_lines == 1 && pl_prev_indent <= kFirstLineIndent;
     const bool goes_on = pl_printed_lines ? !mark && (same_depth || after_first_line_indent) : indent == 0;
     // A paragraph never outgrows its 32-bit length (a huge file of unbroken lines).
     bool too_long = (int64_t)pl_last_line_len + 1 + len > kMaxParagraph;
     if (!goes_on || too_long) {
-      const bool deeper = indent > pl_prev_indent;
       CloseParagraph(pass);
-      pl_deeper_first = deeper && !mark;
       blank = indent > 0 || too_long;  // ahead of an indented line, whose indentation stays
     } else {
       text = line + indent;
@@ -450,7 +440,6 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
       }
     }
   }
-  if (pl_last_line_finished) pl_first_len = (int)len;
   GrowParagraph(pass, blank, text, text_len);
   pl_para_lines++;
   pl_prev_indent = mark ? indent + mark + LeadingBlanks(line + indent + mark) : indent;
@@ -472,7 +461,9 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     const unsigned char end = last > 0 ? line[last - 1] : 0;
     code_end = end == ';' || end == '{' || end == '}';
   }
-  int full = 2 * body_line_width / 3;
+  // A line that stops short of the body's right edge ends its paragraph: at the margin, two thirds
+  // of the body width; in an indented block, where lines of code run long too, four fifths.
+  int full = pl_printed_lines && indent > 0 ? 4 * body_line_width / 5 : 2 * body_line_width / 3;
   if (divider_line || spaced || code_end || (int64_t)len < (int64_t)full) CloseParagraph(pass);
   return pl_too_many ? 0 : 1;
 }

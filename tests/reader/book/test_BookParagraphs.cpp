@@ -405,7 +405,7 @@ TEST_F(ParagraphsTest, PrintedManualsReadAsParagraphs) {
         "             {",
         "               fprintf (stderr, \"Failure: %s/%s\\n\",",
         "                         gcry_strsource (err),",
-        "                         gcry_strerror (err));",
+        "                        gcry_strerror (err));",
         "             }"}},
       {"a page break inside a paragraph", pages, {run_on}},
   };
