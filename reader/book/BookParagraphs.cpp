@@ -122,6 +122,8 @@ uint32_t LowercaseWord(const unsigned char* p) {
 // dropped when a line end cuts such a word ("manip-" "ulation"), and kept otherwise ("well-").
 class JoinedWords {
  public:
+  static const size_t kLongestWord = 256;  // longer runs of letters are no words to join
+
   void Clear() {
     slots_.clear();
     words_.clear();
@@ -131,6 +133,7 @@ class JoinedWords {
   }
   bool Empty() const { return words_.empty(); }
   void Add(const unsigned char* piece, int piece_len, const unsigned char* rest, uint32_t rest_len) {
+    if ((uint64_t)piece_len + rest_len > kLongestWord) return;  // no word; never looked up
     std::string key;
     for (int i = 0; i < piece_len; i++) key += (char)ToLower(piece[i]);
     for (uint32_t i = 0; i < rest_len; i++) key += (char)ToLower(rest[i]);
@@ -144,7 +147,7 @@ class JoinedWords {
   }
   // Marks every gathered word that stands whole among the words of the line.
   void MarkWholeWords(const unsigned char* line) {
-    char word[256];
+    char word[kLongestWord];
     for (const unsigned char* p = line; *p;) {
       if (!IsLetter(*p)) {
         p++;
@@ -156,17 +159,18 @@ class JoinedWords {
         if (n < sizeof(word)) word[n] = (char)ToLower(*p);
         h = (h ^ (unsigned char)ToLower(*p)) * kHashStep;
       }
-      if (n < min_len_ || n > max_len_) continue;
+      if (n < min_len_ || n > max_len_ || n > sizeof(word)) continue;
       int at = Find(word, n, h);
       if (at >= 0) words_[at].whole = true;
     }
   }
   // 1 when the joined word is known whole, 0 when not, -1 when it was never gathered.
   int IsWhole(const unsigned char* piece, int piece_len, const unsigned char* rest, uint32_t rest_len) const {
-    char key[kMaxWordPiece + 256];
+    if ((uint64_t)piece_len + rest_len > kLongestWord) return -1;
+    char key[kLongestWord];
     size_t n = 0;
     for (int i = 0; i < piece_len; i++) key[n++] = (char)ToLower(piece[i]);
-    for (uint32_t i = 0; i < rest_len && n < sizeof(key); i++) key[n++] = (char)ToLower(rest[i]);
+    for (uint32_t i = 0; i < rest_len; i++) key[n++] = (char)ToLower(rest[i]);
     if (n < min_len_ || n > max_len_) return -1;
     int at = Find(key, n, Hash(key, n));
     return at < 0 ? -1 : words_[at].whole ? 1 : 0;
