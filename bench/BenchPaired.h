@@ -161,13 +161,13 @@ inline long PeakKb() {
   return kb;
 }
 
-// Runs a program and answers the first number it prints (-1 on failure).
-inline long CommandNumber(const std::vector<std::string>& args) {
+// Runs a program and collects what it prints; false when it cannot start or does not end with 0.
+inline bool CommandOutput(const std::vector<std::string>& args, std::string* out) {
   int fds[2];
-  if (pipe(fds) != 0) return -1;
+  if (pipe(fds) != 0) return false;
   fflush(stdout);
   pid_t pid = fork();
-  if (pid < 0) return -1;
+  if (pid < 0) return false;
   if (pid == 0) {
     dup2(fds[1], 1);
     close(fds[0]);
@@ -179,15 +179,20 @@ inline long CommandNumber(const std::vector<std::string>& args) {
     _exit(127);
   }
   close(fds[1]);
-  std::string out;
   char buf[256];
   ssize_t n;
-  while ((n = read(fds[0], buf, sizeof(buf))) > 0) out.append(buf, (size_t)n);
+  while ((n = read(fds[0], buf, sizeof(buf))) > 0) out->append(buf, (size_t)n);
   close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs a program and answers the first number it prints (-1 on failure).
+inline long CommandNumber(const std::vector<std::string>& args) {
+  std::string out;
   long v = -1;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || sscanf(out.c_str(), "%ld", &v) != 1) return -1;
+  if (!CommandOutput(args, &out) || sscanf(out.c_str(), "%ld", &v) != 1) return -1;
   return v;
 }
 

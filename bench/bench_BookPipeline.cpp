@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "BenchPaired.h"
+#include "BenchParagraphs.h"
 #include "BookPdf.h"
 #include "../tests/reader/book/support_PdfFixtures.cpp"
 
@@ -136,14 +137,7 @@ bool BenchRunLayout(const std::string& path) {
   buffer2 = static_cast<char*>(malloc(10000));
   if (!buffer || !buffer2) return false;
   snprintf(text_filename, sizeof(text_filename), "%s", path.c_str());
-  if (!AnalysePageBreaks() || !GetMaxLineWidthInTextFile() || !CountNumLinesInTextFile() || !CalcLineLengths())
-    return false;
-  for (int i = 0; i < num_lines; i++) {
-    line_list[i].text = static_cast<char*>(malloc(line_list[i].length + 1));
-    if (!line_list[i].text) return false;
-    line_list[i].text[0] = 0;
-  }
-  if (!ReadLinesIntoMemory() || !FormatLines()) return false;
+  if (!bench::AssembleParagraphs() || !FormatLines()) return false;
   if (getenv("BENCH_VERBOSE"))
     printf("pipeline: %d page breaks, %d paragraphs, %d display lines\n", num_page_breaks, num_lines,
            num_formatted_lines);
@@ -234,23 +228,7 @@ double CpuSeconds() {
 // The layout's wall time and CPU time that "layout PATH" prints, run as a command; -1 on failure.
 double LayoutSeconds(const std::string& program, const std::string& book, double* cpu) {
   std::string out;
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  fflush(stdout);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    close(fds[1]);
-    execl(program.c_str(), program.c_str(), "layout", book.c_str(), (char*)nullptr);
-    _exit(127);
-  }
-  close(fds[1]);
-  char buf[256];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof(buf))) > 0) out.append(buf, (size_t)n);
-  close(fds[0]);
-  waitpid(pid, nullptr, 0);
+  if (!bench::CommandOutput({program, "layout", book}, &out)) return -1;
   size_t at = out.find("layout "), at_cpu = out.find("cpu ");
   if (at == std::string::npos || at_cpu == std::string::npos) return -1;
   *cpu = atof(out.c_str() + at_cpu + 4);

@@ -218,4 +218,206 @@ TEST_F(ParagraphsTest, ABookOfMoreEntriesThanTheListHoldsIsRefused) {
   }
 }
 
+// Pieces of real manuals as the PDF library lays them out (typeset by pdfTeX, groff and LaTeX),
+// each with the paragraphs a reader expects of it. A printed line is no paragraph of its own: the
+// width of the body lines decides what a full line is, an indented block is one paragraph, a word
+// cut at a line end is one word again, and code stays line by line.
+TEST_F(ParagraphsTest, PrintedManualsReadAsParagraphs) {
+  // A man page's page break inside a paragraph: the footer, the next page's header and the empty
+  // lines around them go, and the sentence runs on. The analysis drops them only where it sees
+  // five breaks or more, so the page is repeated.
+  const std::string a1 =
+      "If the name is neither a shell function nor a builtin, and contains no slashes, bash searches each element of";
+  const std::string a2 =
+      "the PATH for a directory containing an executable file by that name. Bash uses a hash table to remember";
+  const std::string a3 = "the full pathnames of executable files (see hash under SHELL BUILTIN COMMANDS below). A full";
+  const std::string b =
+      "search of the directories in PATH is performed only if the command is not found in the hash table. If the";
+  std::string pages, run_on;
+  for (int page = 0; page < 6; page++) {
+    pages += "       " + a1 + "\n       " + a2 + "\n       " + a3 +
+             "\n\n\n\n"
+             "GNU Bash 5.2                                    2022 September 19                                                36\n"
+             "\fBASH(1)                                     General Commands Manual                                           BASH(1)\n"
+             "\n\n       " +
+             b + "\n";
+    run_on += (page ? " " : "       ") + a1 + " " + a2 + " " + a3 + " " + b;
+  }
+  const std::string index_row = std::string(99, ' ') +
+                                "hash . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 51";
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<std::string> paragraphs;  // after entry 0; "" an empty entry
+  } cases[] = {
+      {"a justified page and one long index row",
+       "1.1 What is Bash?\n"
+       "Bash is the shell, or command language interpreter, for the gnu operating system. The\n"
+       "name is an acronym for the `Bourne-Again SHell', a pun on Stephen Bourne, the author\n"
+       "of the direct ancestor of the current Unix shell sh, which appeared in the Seventh Edition\n"
+       "Bell Labs Research version of Unix.\n"
+       "    Bash is largely compatible with sh and incorporates useful features from the Korn shell\n"
+       "ksh and the C shell csh. It is intended to be a conformant implementation of the ieee\n"
+       "posix Shell and Tools portion of the ieee posix specification (ieee Standard 1003.1). It\n"
+       "offers functional improvements over sh for both interactive and programming use.\n"
+       "\n" +
+           index_row + "\n",
+       {"1.1 What is Bash?",
+        "Bash is the shell, or command language interpreter, for the gnu operating system. The name is an acronym "
+        "for the `Bourne-Again SHell', a pun on Stephen Bourne, the author of the direct ancestor of the current "
+        "Unix shell sh, which appeared in the Seventh Edition Bell Labs Research version of Unix.",
+        "    Bash is largely compatible with sh and incorporates useful features from the Korn shell ksh and the C "
+        "shell csh. It is intended to be a conformant implementation of the ieee posix Shell and Tools portion of "
+        "the ieee posix specification (ieee Standard 1003.1). It offers functional improvements over sh for both "
+        "interactive and programming use.",
+        "", index_row}},
+      {"a licence notice indented 6, after a word cut at a line end",
+       "This manual is for GNU Libtasn1 (version 4.19.0, 18 August 2022), which is a library for\n"
+       "Abstract Syntax Notation One (ASN.1) and Distinguished Encoding Rules (DER) manip-\n"
+       "ulation.\n"
+       "Copyright c 2001\xad"
+       "2022 Free Software Foundation, Inc.\n"
+       "      Permission is granted to copy, distribute and/or modify this document under the\n"
+       "      terms of the GNU Free Documentation License, Version 1.3 or any later version\n"
+       "      published by the Free Software Foundation; with no Invariant Sections, no\n"
+       "      Front-Cover Texts, and no Back-Cover Texts. A copy of the license is included\n"
+       "      in the section entitled \"GNU Free Documentation License\".\n",
+       {"This manual is for GNU Libtasn1 (version 4.19.0, 18 August 2022), which is a library for Abstract Syntax "
+        "Notation One (ASN.1) and Distinguished Encoding Rules (DER) manip-ulation.",
+        "Copyright c 2001\xad"
+        "2022 Free Software Foundation, Inc.",
+        "      Permission is granted to copy, distribute and/or modify this document under the terms of the GNU Free "
+        "Documentation License, Version 1.3 or any later version published by the Free Software Foundation; with "
+        "no Invariant Sections, no Front-Cover Texts, and no Back-Cover Texts. A copy of the license is included in "
+        "the section entitled \"GNU Free Documentation License\"."}},
+      {"definition bodies indented 11",
+       "`--enable-fat'\n"
+       "           Include multiple versions of certain functions in the library, and select the ones\n"
+       "           to use at run-time, depending on available processor features. Supported for\n"
+       "           ARM and x86 64.\n"
+       "`--enable-mini-gmp'\n"
+       "           Use the smaller and slower \"mini-gmp\" implementation of the bignum functions\n"
+       "           needed for public-key cryptography, instead of the real GNU GMP library. This\n"
+       "           option is intended primarily for smaller embedded systems. Note that builds\n"
+       "           using mini-gmp are not binary compatible with regular builds of Nettle, and\n"
+       "           more likely to leak side-channel information.\n"
+       "`--disable-shared'\n"
+       "           Omit building the shared libraries.\n"
+       "`--disable-dependency-tracking'\n"
+       "           Disable the automatic dependency tracking. You will likely need this option to\n"
+       "           be able to build with BSD make.\n",
+       {"`--enable-fat'",
+        "           Include multiple versions of certain functions in the library, and select the ones to use at "
+        "run-time, depending on available processor features. Supported for ARM and x86 64.",
+        "`--enable-mini-gmp'",
+        "           Use the smaller and slower \"mini-gmp\" implementation of the bignum functions needed for "
+        "public-key cryptography, instead of the real GNU GMP library. This option is intended primarily for "
+        "smaller embedded systems. Note that builds using mini-gmp are not binary compatible with regular builds "
+        "of Nettle, and more likely to leak side-channel information.",
+        "`--disable-shared'", "           Omit building the shared libraries.", "`--disable-dependency-tracking'",
+        "           Disable the automatic dependency tracking. You will likely need this option to be able to build "
+        "with BSD make."}},
+      {"a man page body indented 7 under its headings",
+       "       bash [options] [command_string | file]\n"
+       "COPYRIGHT\n"
+       "       Bash is Copyright \xa9 1989-2022 by the Free Software Foundation, Inc.\n"
+       "DESCRIPTION\n"
+       "       Bash is an sh-compatible command language interpreter that executes commands read from the standard\n"
+       "       input or from a file. Bash also incorporates useful features from the Korn and C shells (ksh and csh).\n"
+       "       Bash is intended to be a conformant implementation of the Shell and Utilities portion of the IEEE POSIX\n"
+       "       specification (IEEE Standard 1003.1). Bash can be configured to be POSIX-conformant by default.\n",
+       {"       bash [options] [command_string | file]", "COPYRIGHT",
+        "       Bash is Copyright \xa9 1989-2022 by the Free Software Foundation, Inc.", "DESCRIPTION",
+        "       Bash is an sh-compatible command language interpreter that executes commands read from the standard "
+        "input or from a file. Bash also incorporates useful features from the Korn and C shells (ksh and csh). "
+        "Bash is intended to be a conformant implementation of the Shell and Utilities portion of the IEEE POSIX "
+        "specification (IEEE Standard 1003.1). Bash can be configured to be POSIX-conformant by default."}},
+      {"bullets with indented continuation lines",
+       "  \xb7 On-line ASN.1 structure management that doesn't require any C code file generation.\n"
+       "  \xb7 Off-line ASN.1 structure management with C code file generation containing an array.\n"
+       "  \xb7 Distinguished Encoding Rules (DER) encoding support.\n"
+       "  \xb7 No limits for INTEGER and ENUMERATED values.\n"
+       "  \xb7 It's Free Software. Anybody can use, modify, and redistribute the library under the\n"
+       "    terms of the GNU Lesser General Public License version 2.1 or later. The command\n"
+       "    line tools, self-tests and build infrastructure are licensed under the GNU General Public\n"
+       "    License version 3.0 or later.\n"
+       "  \xb7 Thread-safety. No global variables are used and multiple library handles and session\n"
+       "    handles may be used in parallel.\n"
+       "  \xb7 Portability. The code should work on all Unix like operating systems, and Windows.\n"
+       "    The library itself should be portable to any C89 system, not even POSIX is required.\n",
+       {"  \xb7 On-line ASN.1 structure management that doesn't require any C code file generation.",
+        "   \xb7 Off-line ASN.1 structure management with C code file generation containing an array.",
+        "   \xb7 Distinguished Encoding Rules (DER) encoding support.",
+        "  \xb7 No limits for INTEGER and ENUMERATED values.",
+        "  \xb7 It's Free Software. Anybody can use, modify, and redistribute the library under the terms of the "
+        "GNU Lesser General Public License version 2.1 or later. The command line tools, self-tests and build "
+        "infrastructure are licensed under the GNU General Public License version 3.0 or later.",
+        "  \xb7 Thread-safety. No global variables are used and multiple library handles and session handles may "
+        "be used in parallel.",
+        "  \xb7 Portability. The code should work on all Unix like operating systems, and Windows. The library "
+        "itself should be portable to any C89 system, not even POSIX is required."}},
+      {"words cut at line ends: one found whole elsewhere, one compound",
+       "6.4 Bash Conditional Expressions\n"
+       "Conditional expressions are used by the [[ compound command (see Section 3.2.5.2 [Condi-\n"
+       "tional Constructs], page 12) and the test and [ builtin commands (see Section 4.1 [Bourne\n"
+       "Shell Builtins], page 48). The test and [ commands determine their behavior based on\n"
+       "the number of arguments; see the descriptions of those commands for any other command-\n"
+       "specific actions.\n"
+       "   Expressions may be unary or binary, and are formed from the following primaries. Unary\n"
+       "expressions are often used to examine the status of a file. There are string operators and\n",
+       {"6.4 Bash Conditional Expressions",
+        "Conditional expressions are used by the [[ compound command (see Section 3.2.5.2 [Conditional "
+        "Constructs], page 12) and the test and [ builtin commands (see Section 4.1 [Bourne Shell Builtins], page "
+        "48). The test and [ commands determine their behavior based on the number of arguments; see the "
+        "descriptions of those commands for any other command-specific actions.",
+        "   Expressions may be unary or binary, and are formed from the following primaries. Unary expressions are "
+        "often used to examine the status of a file. There are string operators and"}},
+      {"a code block after its text",
+       "       The function gcry_strsource returns a pointer to a statically allocated string con-\n"
+       "       taining a description of the error source contained in the error value err. This string\n"
+       "       can be used to output a diagnostic message to the user.\n"
+       "\n"
+       "     The following example illustrates the use of the functions described above:\n"
+       "       {\n"
+       "          gcry_cipher_hd_t handle;\n"
+       "          gcry_error_t err = 0;\n"
+       "\n"
+       "           err = gcry_cipher_open (&handle, GCRY_CIPHER_AES,\n"
+       "                                   GCRY_CIPHER_MODE_CBC, 0);\n"
+       "           if (err)\n"
+       "             {\n"
+       "               fprintf (stderr, \"Failure: %s/%s\\n\",\n"
+       "                        gcry_strsource (err),\n"
+       "                        gcry_strerror (err));\n"
+       "             }\n",
+       {"       The function gcry_strsource returns a pointer to a statically allocated string con-taining a "
+        "description of the error source contained in the error value err. This string can be used to output a "
+        "diagnostic message to the user.",
+        "",
+        "     The following example illustrates the use of the functions described above:",
+        "        {",
+        "          gcry_cipher_hd_t handle;",
+        "          gcry_error_t err = 0;",
+        "",
+        "           err = gcry_cipher_open (&handle, GCRY_CIPHER_AES,",
+        "                                    GCRY_CIPHER_MODE_CBC, 0);",
+        "           if (err)",
+        "             {",
+        "               fprintf (stderr, \"Failure: %s/%s\\n\",",
+        "                         gcry_strsource (err),",
+        "                        gcry_strerror (err));",
+        "             }"}},
+      {"a page break inside a paragraph", pages, {run_on}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBook(c.file);
+    ASSERT_TRUE(Assemble());
+    Entries expected = {{"", 0}};
+    for (const std::string& p : c.paragraphs) expected.push_back({p, 0});
+    EXPECT_EQ(expected, Paragraphs());
+    FreeParagraphs();
+  }
+}
+
 }  // namespace
