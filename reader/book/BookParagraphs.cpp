@@ -4,6 +4,7 @@
 // Every file line goes through the page-break keep test first.
 #include "BookParagraphs.h"
 
+#include <bitset>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -65,9 +66,16 @@ unsigned char pl_piece[kMaxWordPiece + 1];
 int pl_piece_len;  // -1: no trailing hyphen; 0: a hyphen after a piece too long to look up
 
 // Letters of the single-byte text: ASCII and the Latin-1 letters.
-bool IsLetter(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
-}
+// Looked up in a table: the word check of the first pass asks it of every byte of the book.
+struct LetterTable {
+  bool is[256];
+  constexpr LetterTable() : is() {
+    for (int c = 0; c < 256; c++)
+      is[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+  }
+};
+constexpr LetterTable kLetters;
+inline bool IsLetter(unsigned char c) { return kLetters.is[c]; }
 bool IsLower(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 0xDF && c != 0xF7); }
 unsigned char ToLower(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ? (unsigned char)(c + 32) : c;
@@ -128,6 +136,7 @@ class JoinedWords {
     slots_.clear();
     words_.clear();
     chars_.clear();
+    shapes_.reset();
     min_len_ = SIZE_MAX;
     max_len_ = 0;
   }
@@ -142,25 +151,26 @@ class JoinedWords {
     words_.push_back({chars_.size(), key.size(), Hash(key.data(), key.size()), false});
     chars_ += key;
     Place(words_.size() - 1);
+    shapes_[Shape(key.size(), (unsigned char)key[0], (unsigned char)key.back())] = true;
     if (key.size() < min_len_) min_len_ = key.size();
     if (key.size() > max_len_) max_len_ = key.size();
   }
-  // Marks every gathered word that stands whole among the words of the line.
+  // Marks every gathered word that stands whole among the words of the line. This runs over every
+  // word of the book: a word is only measured, and lowered and looked up only where a gathered
+  // word has its length and its first and last letters.
   void MarkWholeWords(const unsigned char* line) {
-    char word[kLongestWord];
     for (const unsigned char* p = line; *p;) {
       if (!IsLetter(*p)) {
         p++;
         continue;
       }
-      size_t n = 0;
-      uint64_t h = kHashStart;
-      for (; IsLetter(*p); p++, n++) {
-        if (n < sizeof(word)) word[n] = (char)ToLower(*p);
-        h = (h ^ (unsigned char)ToLower(*p)) * kHashStep;
-      }
-      if (n < min_len_ || n > max_len_ || n > sizeof(word)) continue;
-      int at = Find(word, n, h);
+      const unsigned char* start = p;
+      while (IsLetter(*p)) p++;
+      const size_t n = (size_t)(p - start);
+      if (n < min_len_ || n > max_len_ || !MayBeGathered(n, start[0], start[n - 1])) continue;
+      char word[kLongestWord];
+      for (size_t i = 0; i < n; i++) word[i] = (char)ToLower(start[i]);
+      int at = Find(word, n, Hash(word, n));
       if (at >= 0) words_[at].whole = true;
     }
   }
@@ -184,6 +194,13 @@ class JoinedWords {
     uint64_t hash;
     bool whole;
   };
+  // A word's length with its first and last letters (either case), folded into the bits of shapes_.
+  static size_t Shape(size_t n, unsigned char first, unsigned char last) {
+    return (n * 977 + ToLower(first) * 31 + ToLower(last)) % kShapes;
+  }
+  bool MayBeGathered(size_t n, unsigned char first, unsigned char last) const {
+    return shapes_[Shape(n, first, last)];
+  }
   static uint64_t Hash(const char* s, size_t n) {
     uint64_t h = kHashStart;
     for (size_t i = 0; i < n; i++) h = (h ^ (unsigned char)s[i]) * kHashStep;
@@ -210,6 +227,8 @@ class JoinedWords {
   std::vector<uint32_t> slots_;  // index + 1 into words_, 0 for a free slot
   std::vector<Word> words_;
   std::string chars_;
+  static const size_t kShapes = 1 << 14;
+  std::bitset<kShapes> shapes_;  // the shapes of the gathered words
   size_t min_len_ = SIZE_MAX, max_len_ = 0;
 };
 JoinedWords pl_joined_words;
