@@ -253,6 +253,33 @@ TEST_F(BookHtmlTest, ProgressEveryHundredLinesAndCancel) {
   EXPECT_EQ(2, main_fake_calls.progress_calls);
 }
 
+// A read that the load's cancel stops half-way through the book is the cancel, not a failing disk:
+// the converter answers as after any cancel and logs no read error.
+TEST_F(BookHtmlTest, ACancelThatStopsAReadIsNoReadFailure) {
+  static int checks;
+  checks = 0;
+  std::string html = "<body>\n";
+  while (html.size() < (4u << 20)) html += "<p>A line of the book, long enough to fill the reads.</p>\n";
+  WriteBytes(pdf_filename, html);
+  for (char mode : {0, 2}) {  // the real run, and Auto's sample run before it
+    SCOPED_TRACE(mode);
+    quit_loading_book = 0;
+    checks = 0;
+    config.html_paragraph_spacing = mode;
+    ComFileSetReadStopCheck([]() -> char {
+      if (++checks < 2) return 0;
+      quit_loading_book = 1;
+      return 1;
+    });
+    const char result = CreateTextFileFromHtmlFile(0, nullptr, nullptr, nullptr);
+    ComFileSetReadStopCheck(nullptr);
+    EXPECT_EQ(1, result);
+    EXPECT_EQ(1, quit_loading_book);
+    EXPECT_GE(checks, 2) << "the read was stopped";
+    EXPECT_EQ(std::string::npos, Log().find("Could not read file")) << Log();
+  }
+}
+
 TEST_F(BookHtmlTest, FileFailures) {
   snprintf(pdf_filename, sizeof(pdf_filename), "%s/missing.html", dir_.c_str());
   EXPECT_EQ(0, CreateTextFileFromHtmlFile(0, nullptr, nullptr, nullptr));
