@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "BenchPaired.h"
-#include "BenchParagraphs.h"
+#include "../tests/reader/book/support_Paragraphs.h"
 #include "BookPdf.h"
 #include "../tests/reader/book/support_PdfFixtures.cpp"
 
@@ -137,7 +137,7 @@ bool BenchRunLayout(const std::string& path) {
   buffer2 = static_cast<char*>(malloc(10000));
   if (!buffer || !buffer2) return false;
   snprintf(text_filename, sizeof(text_filename), "%s", path.c_str());
-  if (!bench::AssembleParagraphs() || !FormatLines()) return false;
+  if (!book_support::AssembleParagraphs() || !FormatLines()) return false;
   if (getenv("BENCH_VERBOSE"))
     printf("pipeline: %d page breaks, %d paragraphs, %d display lines\n", num_page_breaks, num_lines,
            num_formatted_lines);

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "BenchPaired.h"
-#include "BenchParagraphs.h"
+#include "../tests/reader/book/support_Paragraphs.h"
 #include "BookHtml.h"
 #include "Config.h"
 #include "MainLoad.h"
@@ -96,12 +96,12 @@ bool Load(const char* path) {
     snprintf(pdf_filename, sizeof(pdf_filename), "%s", path);
     snprintf(text_filename, sizeof(text_filename), "/tmp/bench_ParagraphCuts.%d.txt", (int)getpid());
     bool ok = CreateTextFileFromHtmlFile(0, nullptr, nullptr, nullptr) == 1;
-    if (ok) ok = bench::AssembleParagraphs();
+    if (ok) ok = book_support::AssembleParagraphs();
     unlink(text_filename);
     return ok;
   }
   snprintf(text_filename, sizeof(text_filename), "%s", path);
-  return bench::AssembleParagraphs();
+  return book_support::AssembleParagraphs();
 }
 
 int Run(int n, char** files) {
@@ -115,7 +115,7 @@ int Run(int n, char** files) {
     const char* name = strrchr(files[i], '/');
     Print("book", name ? name + 1 : files[i], f);
     total.Add(f);
-    bench::FreeParagraphs();
+    book_support::FreeParagraphs();
   }
   Print("total", "all", total);
   return 0;

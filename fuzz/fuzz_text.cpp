@@ -14,30 +14,14 @@
 #include "LecFont.h"
 #include "MainLoad.h"
 #include "support_MainFakes.h"
+#include "support_Paragraphs.h"
 
 namespace {
 
 _ComFreeTypeFont fz_font;
 
-bool Assemble() {
-  if (!AnalysePageBreaks() || !GetMaxLineWidthInTextFile() || !CountNumLinesInTextFile() ||
-      !CalcLineLengths())
-    return false;
-  for (int i = 0; i < num_lines; i++) {
-    line_list[i].text = static_cast<char*>(malloc(line_list[i].length + 1));
-    if (!line_list[i].text) return false;
-    line_list[i].text[0] = 0;
-  }
-  return ReadLinesIntoMemory() == 1;
-}
-
 void FreeAll() {
-  if (line_list) {
-    for (int i = 0; i < num_lines; i++) free(line_list[i].text);
-    free(line_list);
-  }
-  line_list = nullptr;
-  num_lines = 0;
+  book_support::FreeParagraphs();
   FormatLinesRelease();
   PageBreaksRelease();
 }
@@ -76,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!FuzzWriteFile(text_filename, data, size)) return 0;
   config.page_divisions = (char)(size & 1);
   max_draw_width = 100.0f + (float)(size % 7) * 90.0f;
-  if (Assemble()) FormatLines();
+  if (book_support::AssembleParagraphs()) FormatLines();
   FreeAll();
   for (int c = 0; c < 5; c++) {
     remove_page_break_line[c] = 0;

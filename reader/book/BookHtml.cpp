@@ -284,27 +284,19 @@ void HtmlDecodeReference(void* out) {
     }
   } else {
     // A name HTML knows, with its case; else the first Latin-1 name that differs only in case.
+    // Then the markup's own characters in any case; an unknown name is a blank.
+    static const struct {
+      const char* name;
+      char c;
+    } kMarkup[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
     long cp = HtmlNamedCharacter(and_str);
     for (int i = 0; i < 96 && cp < 0; i++)
       if (HtmlNameIs(and_str, and_strings[i])) cp = 160 + i;
-    unsigned char byte = ' ';
-    if (cp == 160) {
-      // the no-break space is written as a blank
-    } else if (cp >= 0) {
-      HtmlAppendCharacter(out, static_cast<unsigned long>(cp), nullptr, true);
-      byte = 0;
-    } else if (HtmlNameIs(and_str, "amp")) {
-      byte = '&';
-    } else if (HtmlNameIs(and_str, "lt")) {
-      byte = '<';
-    } else if (HtmlNameIs(and_str, "gt")) {
-      byte = '>';
-    } else if (HtmlNameIs(and_str, "quot")) {
-      byte = '"';
-    } else if (HtmlNameIs(and_str, "apos")) {
-      byte = '\'';
-    }
-    if (byte) HtmlAppendCharacter(out, byte, nullptr, true);
+    for (const auto& m : kMarkup)
+      if (cp < 0 && HtmlNameIs(and_str, m.name)) cp = m.c;
+    // The no-break space is written as a blank.
+    if (cp < 0 || cp == 160) cp = ' ';
+    HtmlAppendCharacter(out, static_cast<unsigned long>(cp), nullptr, true);
   }
   in_and = 0;
   and_ct = 0;

@@ -3,7 +3,9 @@
 // the HTML 4.01 entity sets), not typed: each name with its code point, in byte order of the names.
 #include "BookHtmlNames.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -12,7 +14,7 @@ struct Name {
   long cp;
 };
 
-const Name kNames[] = {
+constexpr Name kNames[] = {
     {"AElig", 198}, {"Aacute", 193}, {"Acirc", 194}, {"Agrave", 192}, {"Alpha", 913}, {"Aring", 197},
     {"Atilde", 195}, {"Auml", 196}, {"Beta", 914}, {"Ccedil", 199}, {"Chi", 935}, {"Dagger", 8225},
     {"Delta", 916}, {"ETH", 208}, {"Eacute", 201}, {"Ecirc", 202}, {"Egrave", 200}, {"Epsilon", 917},
@@ -54,20 +56,26 @@ const Name kNames[] = {
     {"ugrave", 249}, {"uml", 168}, {"upsih", 978}, {"upsilon", 965}, {"uuml", 252}, {"weierp", 8472},
     {"xi", 958}, {"yacute", 253}, {"yen", 165}, {"yuml", 255}, {"zeta", 950}, {"zwj", 8205}, {"zwnj", 8204},
 };
-static_assert(sizeof(kNames) / sizeof(kNames[0]) == 253, "the 252 names of HTML 4 and apos");
+static_assert(std::size(kNames) == 253, "the 252 names of HTML 4 and apos");
+
+// The names in byte order, as the lookup's binary search needs them: a name added out of place
+// would make names after it unfindable.
+constexpr bool Before(const char* a, const char* b) {
+  while (*a && *a == *b) a++, b++;
+  return (unsigned char)*a < (unsigned char)*b;
+}
+constexpr bool InOrder() {
+  for (size_t i = 1; i < std::size(kNames); i++)
+    if (!Before(kNames[i - 1].name, kNames[i].name)) return false;
+  return true;
+}
+static_assert(InOrder(), "the names are kept in byte order");
 
 }  // namespace
 
 long HtmlNamedCharacter(const char* name) {
-  size_t lo = 0, hi = sizeof(kNames) / sizeof(kNames[0]);
-  while (lo < hi) {
-    const size_t mid = (lo + hi) / 2;
-    const int order = strcmp(name, kNames[mid].name);
-    if (order == 0) return kNames[mid].cp;
-    if (order < 0)
-      hi = mid;
-    else
-      lo = mid + 1;
-  }
-  return -1;
+  const Name* end = std::end(kNames);
+  const Name* at = std::lower_bound(std::begin(kNames), end, name,
+                                    [](const Name& n, const char* key) { return strcmp(n.name, key) < 0; });
+  return at != end && strcmp(at->name, name) == 0 ? at->cp : -1;
 }

@@ -21,6 +21,7 @@
 #include "LecFont.h"
 #include "MainLoad.h"
 #include "book_test_fixture.h"
+#include "support_Paragraphs.h"
 
 // One paragraph-list or display-line entry as the tests compare it.
 struct LayoutEntry {
@@ -63,23 +64,9 @@ class BookLayoutTest : public BookFolderTest {
   static void WriteBook(const std::string& bytes) { WriteBytes(text_filename, bytes); }
 
   // The texts that the reading view gives every entry between the length and reading passes.
-  static bool AllocTexts() {
-    for (int i = 0; i < num_lines; i++) {
-      line_list[i].text = static_cast<char*>(malloc(line_list[i].length + 1));
-      if (!line_list[i].text) return false;
-      line_list[i].text[0] = 0;
-    }
-    return true;
-  }
+  static bool AllocTexts() { return book_support::AllocParagraphTexts(); }
   // Page breaks and the three paragraph passes over the text file, as MainInit runs them.
-  bool Assemble() {
-    if (!AnalysePageBreaks()) return false;
-    if (!GetMaxLineWidthInTextFile()) return false;
-    if (!CountNumLinesInTextFile()) return false;
-    if (!CalcLineLengths()) return false;
-    if (!AllocTexts()) return false;
-    return ReadLinesIntoMemory() == 1;
-  }
+  bool Assemble() { return book_support::AssembleParagraphs(); }
   static std::vector<LayoutEntry> Paragraphs() {
     std::vector<LayoutEntry> out;
     for (int i = 0; i < num_lines; i++) {
@@ -109,14 +96,7 @@ class BookLayoutTest : public BookFolderTest {
       line_list[i].mark = (uint8_t)entries[i].mark;
     }
   }
-  static void FreeParagraphs() {
-    if (line_list) {
-      for (int i = 0; i < num_lines; i++) free(line_list[i].text);
-      free(line_list);
-    }
-    line_list = nullptr;
-    num_lines = 0;
-  }
+  static void FreeParagraphs() { book_support::FreeParagraphs(); }
 
   _ComFreeTypeFont font_;
   _ComFreeTypeFont* saved_font_ = nullptr;

@@ -258,7 +258,7 @@ TEST_F(ParagraphsTest, PrintedManualsReadAsParagraphs) {
        "Bell Labs Research version of Unix.\n"
        "    Bash is largely compatible with sh and incorporates useful features from the Korn shell\n"
        "ksh and the C shell csh. It is intended to be a conformant implementation of the ieee\n"
-       "posix Shell and Tools portion of the ieee posix specification (ieee Standard 1003.1). It\n"
+       "posix Shell and Tools portion of the ieee posix documentation (ieee Standard 1003.1). It\n"
        "offers functional improvements over sh for both interactive and programming use.\n"
        "\n" +
            index_row + "\n",
@@ -268,7 +268,7 @@ TEST_F(ParagraphsTest, PrintedManualsReadAsParagraphs) {
         "Unix shell sh, which appeared in the Seventh Edition Bell Labs Research version of Unix.",
         "    Bash is largely compatible with sh and incorporates useful features from the Korn shell ksh and the C "
         "shell csh. It is intended to be a conformant implementation of the ieee posix Shell and Tools portion of "
-        "the ieee posix specification (ieee Standard 1003.1). It offers functional improvements over sh for both "
+        "the ieee posix documentation (ieee Standard 1003.1). It offers functional improvements over sh for both "
         "interactive and programming use.",
         "", index_row}},
       {"a licence notice indented 6, after a word cut at a line end",
@@ -325,13 +325,13 @@ TEST_F(ParagraphsTest, PrintedManualsReadAsParagraphs) {
        "       Bash is an sh-compatible command language interpreter that executes commands read from the standard\n"
        "       input or from a file. Bash also incorporates useful features from the Korn and C shells (ksh and csh).\n"
        "       Bash is intended to be a conformant implementation of the Shell and Utilities portion of the IEEE POSIX\n"
-       "       specification (IEEE Standard 1003.1). Bash can be configured to be POSIX-conformant by default.\n",
+       "       documentation (IEEE Standard 1003.1). Bash can be configured to be POSIX-conformant by default.\n",
        {"       bash [options] [command_string | file]", "COPYRIGHT",
         "       Bash is Copyright \xa9 1989-2022 by the Free Software Foundation, Inc.", "DESCRIPTION",
         "       Bash is an sh-compatible command language interpreter that executes commands read from the standard "
         "input or from a file. Bash also incorporates useful features from the Korn and C shells (ksh and csh). "
         "Bash is intended to be a conformant implementation of the Shell and Utilities portion of the IEEE POSIX "
-        "specification (IEEE Standard 1003.1). Bash can be configured to be POSIX-conformant by default."}},
+        "documentation (IEEE Standard 1003.1). Bash can be configured to be POSIX-conformant by default."}},
       {"bullets with indented continuation lines",
        "  \xb7 On-line ASN.1 structure management that doesn't require any C code file generation.\n"
        "  \xb7 Off-line ASN.1 structure management with C code file generation containing an array.\n"
