@@ -68,9 +68,11 @@ const char kRecordMark[] = "Lectrel converted text";
 // HTML, the parts of OPF packages) is decoded as the HTML converter decodes references, in
 // place of Windows Latin-1 whose punctuation the book font has no glyphs for; 3 since every book
 // is read by one decoding (UTF-8 sequence by sequence, any other byte Windows-1252) and written by
-// one table of characters (named references, combining marks, invisible characters, ligatures).
-// A mark without a number is conversion 1.
-const int kConversion = 3;
+// one table of characters (named references, combining marks, invisible characters, ligatures);
+// 4 since HTML is read as a browser tokenizes it (preformatted lines, tables, definition lists,
+// every heading level, no script or style text, "<" and ">" that open no tag kept, the encoding
+// the page declares). A mark without a number is conversion 1.
+const int kConversion = 4;
 
 // The conversion a cache of the book must come from: the first still serves PDFs, whose
 // conversion did not change.

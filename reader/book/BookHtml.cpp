@@ -1,15 +1,20 @@
-// The HTML converter: a byte-by-byte state machine over the source file that writes the converted
-// text file one line per paragraph, line break, list item or heading.
+// The HTML converter: a byte-by-byte state machine over the source file that reads its markup as
+// a browser tokenizes it (tags with their attributes, comments, raw text, character references)
+// and writes the converted text file one line per paragraph, line break, list item, heading, table
+// row or line of preformatted text. What the converter knows of each tag is one sorted table.
 #include "BookHtml.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "ComDebug.h"
 #include "ComFile.h"
 #include "BookChars.h"
+#include "BookHtmlCharset.h"
 #include "BookHtmlNames.h"
 #include "Config.h"
 #include "MainLoad.h"
@@ -20,28 +25,207 @@ constexpr int HTML_READ_MAX = BOOK_READ_LIMIT;  // source lines arrive in pieces
 constexpr int HTML_LINE_MAX = BOOK_READ_LIMIT;  // the longest pending line kept in buffer2
 constexpr int HTML_LAST_CHARS = 20;
 constexpr int HTML_REF_MAX = 63;               // characters of a reference kept after "&"
-constexpr int HTML_MAX_DEPTH = 8;              // deepest list and indent level honoured
-constexpr int HTML_MAX_SPANS = 120;            // span nesting counted (the hiding level is a signed byte)
+constexpr int HTML_MAX_DEPTH = 8;              // deepest list level indented
+constexpr int HTML_STACK_MAX = 256;            // open elements kept; deeper ones are not tracked
+constexpr int HTML_NAME_MAX = 15;              // characters of a tag or attribute name kept
 constexpr int HTML_LOG_LIMIT = 50;             // repeats of one complaint per run of the program
 constexpr int HTML_DRY_RUN_LINES = 2001;
 
+// What the converter knows of a tag.
+enum : unsigned {
+  HT_BLOCK = 1u << 0,     // its start and its end end the pending line
+  HT_LIST = 1u << 1,      // a list: what it holds is indented one level further
+  HT_ORDERED = 1u << 2,   // a list whose items are numbered
+  HT_ITEM = 1u << 3,      // a list item: a mark, then its text one level in
+  HT_TERM = 1u << 4,      // a definition list's term
+  HT_DEF = 1u << 5,       // a definition: its text one level in, as an item's
+  HT_TABLE = 1u << 6,
+  HT_ROW = 1u << 7,       // a table row: a line of its own
+  HT_CELL = 1u << 8,      // a table cell: apart from the cell before it
+  HT_PRE = 1u << 9,       // blanks and line ends kept
+  HT_RAW = 1u << 10,      // its contents are raw text up to its end tag: no "<" in them is a tag
+  HT_HIDDEN = 1u << 11,   // its contents are not the book's
+  HT_VOID = 1u << 12,     // has no contents and no end tag
+  HT_PARA = 1u << 13,     // a paragraph (counted, spaced by the paragraph-spacing mode)
+  HT_SPAN = 1u << 14,
+  HT_BREAK = 1u << 15,    // a line break
+  HT_RULE = 1u << 16,     // a rule line
+  HT_BODY = 1u << 17,
+  HT_HEAD = 1u << 18,
+  HT_IN_HEAD = 1u << 19,  // may stand in the head (any other tag there ends a head left open)
+  HT_LINE_DIV = 1u << 20, // (set on an open element) a block holding one line of code
+};
+
+// The kinds of tag kept on the stack of open elements (the others have no end that matters).
+constexpr unsigned HT_KEPT = HT_BLOCK | HT_LIST | HT_ITEM | HT_TERM | HT_DEF | HT_TABLE | HT_ROW | HT_CELL |
+                             HT_PRE | HT_RAW | HT_HIDDEN | HT_SPAN | HT_HEAD;
+
+struct HtmlTag {
+  const char* name;       // lower case
+  unsigned kind;
+  int heading;            // 1 to 6 for a heading, else 0
+  const char* complaint;  // logged for an end tag that closes nothing, or null
+};
+
+constexpr unsigned HT_LIST_BLOCK = HT_BLOCK | HT_LIST;
+
+// Every tag the converter acts on, in byte order of the names (looked up by binary search).
+constexpr HtmlTag kTags[] = {
+    {"address", HT_BLOCK, 0, nullptr},
+    {"area", HT_VOID, 0, nullptr},
+    {"article", HT_BLOCK, 0, nullptr},
+    {"aside", HT_BLOCK, 0, nullptr},
+    {"base", HT_VOID | HT_IN_HEAD, 0, nullptr},
+    {"blockquote", HT_BLOCK, 0, nullptr},
+    {"body", HT_BODY, 0, nullptr},
+    {"br", HT_VOID | HT_BREAK, 0, nullptr},
+    {"caption", HT_BLOCK, 0, nullptr},
+    {"center", HT_BLOCK, 0, nullptr},
+    {"col", HT_VOID, 0, nullptr},
+    {"dd", HT_BLOCK | HT_DEF, 0, nullptr},
+    {"details", HT_BLOCK, 0, nullptr},
+    {"dialog", HT_BLOCK, 0, nullptr},
+    {"dir", HT_LIST_BLOCK, 0, "Indent count < 0"},
+    {"div", HT_BLOCK, 0, nullptr},
+    {"dl", HT_LIST_BLOCK, 0, nullptr},
+    {"dt", HT_BLOCK | HT_TERM, 0, nullptr},
+    {"embed", HT_VOID, 0, nullptr},
+    {"fieldset", HT_BLOCK, 0, nullptr},
+    {"figcaption", HT_BLOCK, 0, nullptr},
+    {"figure", HT_BLOCK, 0, nullptr},
+    {"footer", HT_BLOCK, 0, nullptr},
+    {"form", HT_BLOCK, 0, nullptr},
+    {"h1", HT_BLOCK, 1, nullptr},
+    {"h2", HT_BLOCK, 2, nullptr},
+    {"h3", HT_BLOCK, 3, nullptr},
+    {"h4", HT_BLOCK, 4, nullptr},
+    {"h5", HT_BLOCK, 5, nullptr},
+    {"h6", HT_BLOCK, 6, nullptr},
+    {"head", HT_HEAD | HT_HIDDEN | HT_IN_HEAD, 0, nullptr},
+    {"header", HT_BLOCK, 0, nullptr},
+    {"hgroup", HT_BLOCK, 0, nullptr},
+    {"hr", HT_VOID | HT_RULE, 0, nullptr},
+    {"html", HT_IN_HEAD, 0, nullptr},
+    {"img", HT_VOID, 0, nullptr},
+    {"input", HT_VOID, 0, nullptr},
+    {"legend", HT_BLOCK, 0, nullptr},
+    {"li", HT_BLOCK | HT_ITEM, 0, "List tag count < 0"},
+    {"link", HT_VOID | HT_IN_HEAD, 0, nullptr},
+    {"listing", HT_BLOCK | HT_PRE, 0, nullptr},
+    {"main", HT_BLOCK, 0, nullptr},
+    {"menu", HT_LIST_BLOCK, 0, "Indent count < 0"},
+    {"meta", HT_VOID | HT_IN_HEAD, 0, nullptr},
+    {"nav", HT_BLOCK, 0, nullptr},
+    {"noscript", HT_IN_HEAD, 0, nullptr},
+    {"ol", HT_LIST_BLOCK | HT_ORDERED, 0, "Indent count < 0"},
+    {"p", HT_PARA, 0, "Paragraph count < 0"},
+    {"param", HT_VOID, 0, nullptr},
+    {"pre", HT_BLOCK | HT_PRE, 0, "Pre tag count < 0"},
+    {"script", HT_RAW | HT_HIDDEN | HT_IN_HEAD, 0, nullptr},
+    {"section", HT_BLOCK, 0, nullptr},
+    {"source", HT_VOID, 0, nullptr},
+    {"span", HT_SPAN, 0, "Span Count < 0"},
+    {"style", HT_RAW | HT_HIDDEN | HT_IN_HEAD, 0, nullptr},
+    {"summary", HT_BLOCK, 0, nullptr},
+    {"svg", HT_RAW | HT_HIDDEN, 0, nullptr},
+    {"table", HT_BLOCK | HT_TABLE, 0, nullptr},
+    {"td", HT_CELL, 0, nullptr},
+    {"template", HT_RAW | HT_HIDDEN | HT_IN_HEAD, 0, nullptr},
+    {"th", HT_CELL, 0, nullptr},
+    {"title", HT_RAW | HT_HIDDEN | HT_IN_HEAD, 0, nullptr},
+    {"tr", HT_BLOCK | HT_ROW, 0, nullptr},
+    {"track", HT_VOID, 0, nullptr},
+    {"ul", HT_LIST_BLOCK, 0, "Indent count < 0"},
+    {"wbr", HT_VOID, 0, nullptr},
+};
+
+constexpr bool HtmlNameBefore(const char* a, const char* b) {
+  while (*a && *a == *b) a++, b++;
+  return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b);
+}
+constexpr bool HtmlTagsInOrder() {
+  for (size_t i = 1; i < std::size(kTags); i++)
+    if (!HtmlNameBefore(kTags[i - 1].name, kTags[i].name)) return false;
+  return true;
+}
+static_assert(HtmlTagsInOrder(), "the tags are kept in byte order of their names");
+
+const HtmlTag* HtmlFindTag(const char* name) {
+  const HtmlTag* end = std::end(kTags);
+  const HtmlTag* at = std::lower_bound(std::begin(kTags), end, name,
+                                       [](const HtmlTag& t, const char* key) { return strcmp(t.name, key) < 0; });
+  return at != end && strcmp(at->name, name) == 0 ? at : nullptr;
+}
+
+// Where the tokenizer stands.
+enum HtmlState {
+  HS_TEXT,
+  HS_LT,          // after "<"
+  HS_END_OPEN,    // after "</"
+  HS_TAG_NAME,    // a start or end tag's name
+  HS_ATTRS,       // between attributes
+  HS_ATTR_NAME,
+  HS_AFTER_ATTR,  // blanks after an attribute's name
+  HS_BEFORE_VALUE,
+  HS_VALUE_QUOTED,
+  HS_VALUE,
+  HS_END_TAIL,    // the rest of an end tag, up to its ">"
+  HS_MARKUP,      // after "<!": a comment, a CDATA section or a declaration
+  HS_COMMENT,
+  HS_BOGUS,       // a declaration or processing instruction, up to its ">"
+  HS_CDATA,
+  HS_RAW,         // the contents of a raw-text element
+};
+
+// An element left open.
+struct HtmlOpen {
+  const HtmlTag* tag;  // null for a tag the table does not know (kept only when it hides)
+  char name[HTML_NAME_MAX + 1];
+  unsigned kind;
+  int number;  // the last item number of an ordered list
+};
+
 // The converter's state for one run.
 char last_c[HTML_LAST_CHARS];  // newest first
-char in_body;
-int in_bracket_count;
 char in_and;
 char and_str[HTML_REF_MAX + 1];
 int and_ct;
 int pre_tag_ct;
 int paragraph_ct;
-int span_count;
-int list_tag_ct;
-int indent_ct;
-int dont_display_span_min = -1;
-char in_span_directive;
 char just_added_blank_line;
 char add_line_to_paragraphs;
 int buffer2_ct;
+
+// The tokenizer.
+HtmlState h_state;
+char h_tag_name[HTML_NAME_MAX + 1];
+int h_tag_len;
+char h_tag_long;    // the name was longer than any known one
+char h_tag_end;     // an end tag
+char h_tag_slash;   // "/" just before ">": a self-closed tag
+char h_attr_name[HTML_NAME_MAX + 1];
+int h_attr_len;
+char h_attr_value[64];  // the first characters of a class value
+int h_value_len;
+char h_quote;
+char h_style_tail[13];  // the last letters of a style value, blanks left out
+char h_style_none;      // the style value says display:none
+char h_tag_hidden;      // the tag has the hidden attribute or display:none
+char h_tag_line;        // the tag's class is "line" (a line of code)
+char h_markup[8];
+int h_markup_len;
+int h_dashes;           // "-" just seen in a comment
+int h_cdata_brackets;   // "]" just seen in a CDATA section
+char h_raw_name[HTML_NAME_MAX + 1];
+int h_raw_match;        // characters of "</" and the raw element's name just seen
+
+// The open elements, innermost last.
+HtmlOpen h_open[HTML_STACK_MAX];
+int h_depth;
+int h_hidden_at = -1;  // the open element from which nothing is shown, or -1
+char h_head_open;
+char h_mark[16];       // a list item's mark, written before its first character
+char h_pre_fresh;      // a <pre> just opened: a line end right after it is not the text's
 
 unsigned int h_num_paragraphs;
 unsigned int h_num_blank_paragraphs;
@@ -89,12 +273,13 @@ const char and_strings[96][10] = {
     "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
 
 bool HtmlIsWhite(unsigned char c) { return c == ' ' || c == '\t' || c == 0xA0; }
+bool HtmlIsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool HtmlIsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool HtmlIsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool HtmlIsAlnum(unsigned char c) { return HtmlIsDigit(c) || HtmlIsLetter(c); }
 unsigned char HtmlLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
-bool HtmlTextHidden() { return dont_display_span_min != -1; }
+bool HtmlTextHidden() { return h_hidden_at != -1; }
 
 bool HtmlPendingHasText() {
   if (h_line_continues) return true;  // part of this line is already written
@@ -150,17 +335,45 @@ unsigned char HtmlLastPendingByte() {
   return h_line_continues ? h_prev_byte : 0;
 }
 
-// A plain text byte after the whitespace rules: a blank after a blank is dropped and the leading
-// whitespace of a fresh line goes once a word has started.
-void HtmlAppendTextByte(void* out, unsigned char c) {
-  if (HtmlTextHidden()) return;
-  if (!h_line_continues && buffer2_ct == 2 && HtmlIsWhite(static_cast<unsigned char>(buffer2[0])) &&
-      !HtmlIsWhite(static_cast<unsigned char>(buffer2[1]))) {
-    buffer2[0] = buffer2[1];
-    buffer2_ct = 1;
-    buffer2[1] = 0;
+// How far a line starts from the left, from the lists it stands in: a list item's mark 8 blanks
+// further in per list level, its text (and a definition's) 2 further than the mark, any other
+// line of a list (a term) 4 in from the mark.
+void HtmlLineIndent(int* text, int* mark) {
+  int lists = 0;
+  bool in_item = false;
+  for (int i = 0; i < h_depth; i++) {
+    if (h_open[i].kind & HT_LIST) {
+      lists++;
+      in_item = false;
+    } else if (h_open[i].kind & (HT_ITEM | HT_DEF)) {
+      in_item = true;
+    }
   }
-  if (c == ' ' && (buffer2_ct > 0 || h_line_continues) && HtmlLastPendingByte() == ' ') return;
+  lists = std::min(lists, HTML_MAX_DEPTH);
+  *mark = 8 * lists;
+  *text = in_item ? 8 * lists + 2 : (lists > 0 ? 8 * lists - 4 : 0);
+}
+
+// A byte of the book's text into the pending line. Outside preformatted text (keep_white false)
+// a blank after a blank is dropped and a line never starts with white space. The first byte of a
+// line brings the line's indent, and a list item's mark before it.
+void HtmlAppendVisible(void* out, unsigned char c, bool keep_white) {
+  if (HtmlTextHidden()) return;
+  const bool white = HtmlIsWhite(c);
+  if (buffer2_ct == 0 && !h_line_continues) {
+    if (white && !keep_white) return;
+    int text, mark;
+    HtmlLineIndent(&text, &mark);
+    if (h_mark[0]) {
+      HtmlAppendBlanks(out, mark);
+      for (const char* m = h_mark; *m; m++) HtmlAppendByte(out, static_cast<unsigned char>(*m));
+      h_mark[0] = 0;
+    } else {
+      HtmlAppendBlanks(out, text);
+    }
+  } else if (c == ' ' && !keep_white && HtmlLastPendingByte() == ' ') {
+    return;
+  }
   HtmlAppendByte(out, c);
 }
 
@@ -194,12 +407,7 @@ void HtmlAppendCharacter(void* out, unsigned long cp, const char* shown, bool re
     if (buffer2_ct > 0) buffer2[buffer2_ct - 1] = static_cast<char>(text.bytes[0]);
     return;
   }
-  for (int i = 0; i < text.count; i++) {
-    if (reference || pre_tag_ct > 0)
-      HtmlAppendByte(out, text.bytes[i]);
-    else
-      HtmlAppendTextByte(out, text.bytes[i]);
-  }
+  for (int i = 0; i < text.count; i++) HtmlAppendVisible(out, text.bytes[i], reference || pre_tag_ct > 0);
 }
 
 // Characters the decoder completed, as text of the book.
@@ -213,19 +421,25 @@ void HtmlFinishDecoding(void* out) {
   HtmlAppendDecoded(out, chars, BookCharsFinish(&h_decoder, chars));
 }
 
-// Step for a character outside tags and references.
+// Ends a line of preformatted text: the line is written even when it is empty.
+void HtmlPreLineEnd(void* out);
+
+// Step for a character of text outside references.
 void HtmlAppendTextChar(void* out, unsigned char c) {
   if (c >= 128) {
     unsigned int chars[4];
     HtmlAppendDecoded(out, chars, BookCharsPut(&h_decoder, c, chars));
   } else if (pre_tag_ct > 0) {
-    if (!HtmlTextHidden()) HtmlAppendByte(out, c);
-  } else if (c == ' ' || c == '\t') {
-    HtmlAppendTextByte(out, ' ');
+    if (c == '\n')
+      HtmlPreLineEnd(out);
+    else if (c != '\r')
+      HtmlAppendVisible(out, c, true);
+  } else if (HtmlIsSpace(c)) {
+    HtmlAppendVisible(out, ' ', false);
   } else if (c < 32) {
     HtmlLogUnexpected(c);
   } else {
-    HtmlAppendTextByte(out, c);
+    HtmlAppendVisible(out, c, false);
   }
 }
 
@@ -327,116 +541,474 @@ void HtmlCountUp(int* count, const char* what) {
 void HtmlDecrement(int* count, const char* complaint) {
   (*count)--;
   if (*count < 0) {
-    HtmlLogCount(complaint);
+    if (complaint) HtmlLogCount(complaint);
     *count = 0;
   }
 }
 
 void HtmlWriteHeadingBreak(void* out, const char* lines) {
-  HtmlConvertFinishCurrentLineIfNeeded(out, 0);
+  HtmlConvertFinishCurrentLineIfNeeded(out);
   HtmlWriteStr(out, lines);
   just_added_blank_line = 1;
 }
 
-// ">" closed a tag at the outer level: act on every tag that the characters before it name.
-void HtmlEndOfTag(void* out, char dry_run) {
-  if (HtmlCheckLastCharsContainString("<pre")) {
-    HtmlConvertFinishCurrentLineIfNeeded(out, 0);
-    HtmlCountUp(&pre_tag_ct, "open <pre> tags");
+void HtmlPreLineEnd(void* out) {
+  if (HtmlTextHidden()) return;
+  if (!HtmlConvertFinishCurrentLineIfNeeded(out)) {
+    HtmlWrite(out, "\n", 1);
+    just_added_blank_line = 1;
   }
-  if (HtmlCheckLastCharsContainString("</pre")) {
-    HtmlDecrement(&pre_tag_ct, "Pre tag count < 0");
-    HtmlConvertFinishCurrentLineIfNeeded(out, 0);
+}
+
+// A paragraph ends: its line is written, spaced as the paragraph-spacing mode says; a dry run
+// counts it for Auto.
+void HtmlParagraphEnd(void* out, char dry_run) {
+  // The statistics of a sample that large are settled: they stop before they would wrap.
+  if (dry_run && h_num_paragraphs < UINT32_MAX) {
+    h_num_paragraphs++;
+    int last = buffer2_ct - 1;
+    while (last >= 0 && HtmlIsWhite(static_cast<unsigned char>(buffer2[last]))) last--;
+    if (last < 0)
+      h_num_blank_paragraphs++;
+    else if (!HtmlIsLetter(static_cast<unsigned char>(buffer2[last])))
+      h_num_completed_paragraphs++;
   }
-  if (HtmlCheckLastCharsContainString("<ul")) {
-    HtmlConvertFinishCurrentLineIfNeeded(out, 0);
-    if (indent_ct < HTML_MAX_DEPTH) indent_ct++;
-  }
-  if (HtmlCheckLastCharsContainString("</ul")) {
-    HtmlDecrement(&indent_ct, "Indent count < 0");
-    HtmlConvertFinishCurrentLineIfNeeded(out, 0);
-  }
-  if (HtmlCheckLastCharsContainString("<li")) {
-    // Items are often left open: the depth stops growing at HTML_MAX_DEPTH.
-    if (list_tag_ct < HTML_MAX_DEPTH) list_tag_ct++;
-    HtmlConvertFinishCurrentLineIfNeeded(out, 1);
-    HtmlAppendBlanks(out, 4 * list_tag_ct);
-    HtmlAppendByte(out, '.');
-    HtmlAppendByte(out, ' ');
-  }
-  if (HtmlCheckLastCharsContainString("</li")) {
-    HtmlDecrement(&list_tag_ct, "List tag count < 0");
-    HtmlConvertFinishCurrentLineIfNeeded(out, 0);
-  }
-  if (HtmlCheckLastCharsContainString("<hr /")) {
-    HtmlConvertFinishCurrentLineIfNeeded(out, 0);
-    HtmlWrite(out, "\x01\n", 2);
-  }
-  if (HtmlCheckLastCharsContainString("<p")) HtmlCountUp(&paragraph_ct, "open <p> tags");
-  if (HtmlCheckLastCharsContainString("</p")) {
-    // The statistics of a sample that large are settled: they stop before they would wrap.
-    if (dry_run && h_num_paragraphs < UINT32_MAX) {
-      h_num_paragraphs++;
-      int last = buffer2_ct - 1;
-      while (last >= 0 && HtmlIsWhite(static_cast<unsigned char>(buffer2[last]))) last--;
-      if (last < 0)
-        h_num_blank_paragraphs++;
-      else if (!HtmlIsLetter(static_cast<unsigned char>(buffer2[last])))
-        h_num_completed_paragraphs++;
-    }
-    HtmlDecrement(&paragraph_ct, "Paragraph count < 0");
-    if (HtmlConvertFinishCurrentLineIfNeeded(out, 0)) {
-      if (add_line_to_paragraphs) {
-        HtmlWrite(out, "\n", 1);
-        just_added_blank_line = 1;
-      }
-    } else {
-      if (add_line_to_paragraphs)
-        HtmlWrite(out, "\n\n", 2);
-      else if (!just_added_blank_line)
-        HtmlWrite(out, "\n", 1);
-      just_added_blank_line = 1;
-    }
-  }
-  if (HtmlCheckLastCharsContainString("</span")) {
-    if (dont_display_span_min >= span_count) dont_display_span_min = -1;
-    HtmlDecrement(&span_count, "Span Count < 0");
-  }
-  if (HtmlCheckLastCharsContainString("<br") || HtmlCheckLastCharsContainString("<br ") ||
-      HtmlCheckLastCharsContainString("<br /")) {
-    if (HtmlPendingHasText()) {
-      HtmlWritePendingLine(out);
-      just_added_blank_line = 0;
-    } else {
+  if (HtmlConvertFinishCurrentLineIfNeeded(out)) {
+    if (add_line_to_paragraphs) {
       HtmlWrite(out, "\n", 1);
       just_added_blank_line = 1;
     }
+  } else {
+    if (add_line_to_paragraphs)
+      HtmlWrite(out, "\n\n", 2);
+    else if (!just_added_blank_line)
+      HtmlWrite(out, "\n", 1);
+    just_added_blank_line = 1;
   }
-  if (HtmlCheckLastCharsContainString("<h1") || HtmlCheckLastCharsContainString("</h1"))
-    HtmlWriteHeadingBreak(out, "\n\n\n");
-  if (HtmlCheckLastCharsContainString("<h2") || HtmlCheckLastCharsContainString("</h2"))
-    HtmlWriteHeadingBreak(out, "\n\n");
-  if (HtmlCheckLastCharsContainString("<h3") || HtmlCheckLastCharsContainString("</h3"))
-    HtmlWriteHeadingBreak(out, "\n");
+}
+
+void HtmlLineBreak(void* out) {
+  if (HtmlPendingHasText()) {
+    HtmlWritePendingLine(out);
+    just_added_blank_line = 0;
+  } else {
+    HtmlWrite(out, "\n", 1);
+    just_added_blank_line = 1;
+  }
+}
+
+// Closes the open elements from index `at` up: what they counted and hid ends with them.
+void HtmlPopTo(int at) {
+  if (at < 0) return;
+  while (h_depth > at) {
+    const HtmlOpen& e = h_open[--h_depth];
+    if (e.kind & HT_PRE) HtmlDecrement(&pre_tag_ct, nullptr);
+    if (e.kind & HT_HEAD) h_head_open = 0;
+    if (e.kind & HT_ITEM) h_mark[0] = 0;  // an item without text shows no mark
+    if (h_hidden_at >= h_depth) h_hidden_at = -1;
+  }
+}
+
+// The innermost open element of one of `kinds` that stands inside the innermost one of `scope`
+// (an item of the list, a row of the table), or -1.
+int HtmlFindOpen(unsigned kinds, unsigned scope) {
+  for (int i = h_depth - 1; i >= 0; i--) {
+    if (h_open[i].kind & kinds) return i;
+    if (h_open[i].kind & scope) return -1;
+  }
+  return -1;
+}
+
+int HtmlFindOpenNamed(const char* name) {
+  for (int i = h_depth - 1; i >= 0; i--)
+    if (strcmp(h_open[i].name, name) == 0) return i;
+  return -1;
+}
+
+void HtmlPush(const HtmlTag* tag, unsigned kind, bool hides) {
+  if (h_depth >= HTML_STACK_MAX) return;  // nesting that deep is not followed
+  HtmlOpen& e = h_open[h_depth];
+  e.tag = tag;
+  snprintf(e.name, sizeof(e.name), "%s", h_tag_name);
+  e.kind = kind;
+  e.number = 0;
+  if (kind & HT_PRE) HtmlCountUp(&pre_tag_ct, "open <pre> tags");
+  if (kind & HT_HEAD) h_head_open = 1;
+  if (hides && h_hidden_at == -1) h_hidden_at = h_depth;
+  h_depth++;
+}
+
+void HtmlEndTag(void* out, char dry_run);
+
+// A start tag, its name in h_tag_name and what its attributes said in h_tag_hidden and
+// h_tag_line.
+void HtmlStartTag(void* out, char dry_run) {
+  const HtmlTag* tag = h_tag_long ? nullptr : HtmlFindTag(h_tag_name);
+  unsigned kind = tag ? tag->kind : 0;
+  // A head left open ends at the first tag that cannot stand in it; the body ends it too.
+  if (h_head_open && !(kind & HT_IN_HEAD)) HtmlPopTo(HtmlFindOpen(HT_HEAD, 0));
+  if (kind & HT_BODY) return;
+  if (h_tag_line && strcmp(h_tag_name, "div") == 0) kind |= HT_PRE | HT_LINE_DIV;  // a line of code
+
+  // An item, term or definition closes the one left open in its list; a row the row left open in
+  // its table, a cell the cell left open in its row.
+  if (kind & (HT_ITEM | HT_TERM | HT_DEF)) HtmlPopTo(HtmlFindOpen(HT_ITEM | HT_TERM | HT_DEF, HT_LIST | HT_TABLE));
+  if (kind & HT_ROW) HtmlPopTo(HtmlFindOpen(HT_ROW, HT_TABLE));
+  if (kind & HT_CELL) HtmlPopTo(HtmlFindOpen(HT_CELL, HT_ROW | HT_TABLE));
+
+  if (kind & HT_PARA) HtmlCountUp(&paragraph_ct, "open <p> tags");
+  if (!HtmlTextHidden()) {
+    // A paragraph that starts ends the text before it (a page that never closes them).
+    if ((kind & HT_PARA) && HtmlPendingHasText()) {
+      if (paragraph_ct > 0) paragraph_ct--;
+      HtmlParagraphEnd(out, dry_run);
+    }
+    if (kind & HT_BLOCK) HtmlConvertFinishCurrentLineIfNeeded(out);
+    if (tag && tag->heading) HtmlWriteHeadingBreak(out, tag->heading == 1 ? "\n\n\n" : tag->heading == 2 ? "\n\n" : "\n");
+    if (kind & HT_ITEM) {
+      const int list = HtmlFindOpen(HT_LIST, 0);
+      if (list >= 0 && (h_open[list].kind & HT_ORDERED) && h_open[list].number < 999999) {
+        snprintf(h_mark, sizeof(h_mark), "%d. ", ++h_open[list].number);
+      } else {
+        snprintf(h_mark, sizeof(h_mark), ". ");
+      }
+    }
+    if ((kind & HT_CELL) && HtmlPendingHasText()) {
+      // Cells apart by two blanks, whatever blanks the source had.
+      while (buffer2_ct > 0 && buffer2[buffer2_ct - 1] == ' ') buffer2[--buffer2_ct] = 0;
+      HtmlAppendBlanks(out, 2);
+    }
+    if (kind & HT_RULE) {
+      HtmlConvertFinishCurrentLineIfNeeded(out);
+      HtmlWrite(out, "\x01\n", 2);
+    }
+    if (kind & HT_BREAK) HtmlLineBreak(out);
+  }
+
+  const bool hides = h_tag_hidden || (kind & HT_HIDDEN);
+  if (kind & HT_VOID) return;
+  if (!(kind & HT_KEPT) && !hides) return;
+  HtmlPush(tag, kind, hides);
+  if ((kind & HT_PRE) && !(kind & HT_LINE_DIV)) h_pre_fresh = 1;
+  if (h_tag_slash) {
+    // <div/>: written as XML writes an empty element.
+    h_pre_fresh = 0;
+    HtmlEndTag(out, dry_run);
+  } else if (kind & HT_RAW) {
+    snprintf(h_raw_name, sizeof(h_raw_name), "%s", h_tag_name);
+    h_raw_match = 0;
+    h_state = HS_RAW;
+  }
+}
+
+// An end tag, its name in h_tag_name.
+void HtmlEndTag(void* out, char dry_run) {
+  const HtmlTag* tag = h_tag_long ? nullptr : HtmlFindTag(h_tag_name);
+  const unsigned kind = tag ? tag->kind : 0;
+  const bool hidden = HtmlTextHidden();
+  if (kind & HT_PARA) {
+    HtmlDecrement(&paragraph_ct, tag->complaint);
+    if (!hidden) HtmlParagraphEnd(out, dry_run);
+    HtmlPopTo(HtmlFindOpenNamed("p"));  // only a hidden paragraph is kept open
+    return;
+  }
+  const int at = HtmlFindOpenNamed(h_tag_name);
+  unsigned closed = kind;
+  if (at >= 0) {
+    closed = h_open[at].kind;
+    HtmlPopTo(at);
+  } else if (tag && tag->complaint) {
+    HtmlLogCount(tag->complaint);
+  }
+  if (hidden) return;
+  if (closed & HT_LINE_DIV) {
+    // A line of code, even an empty one, is a line.
+    HtmlPreLineEnd(out);
+  } else if (closed & HT_BLOCK) {
+    HtmlConvertFinishCurrentLineIfNeeded(out);
+  }
+  if (tag && tag->heading) HtmlWriteHeadingBreak(out, tag->heading == 1 ? "\n\n\n" : tag->heading == 2 ? "\n\n" : "\n");
+}
+
+void HtmlStartName(unsigned char c, char end) {
+  h_tag_end = end;
+  h_tag_len = 0;
+  h_tag_long = 0;
+  h_tag_slash = 0;
+  h_tag_hidden = 0;
+  h_tag_line = 0;
+  h_attr_len = 0;
+  h_tag_name[0] = static_cast<char>(HtmlLower(c));
+  h_tag_name[1] = 0;
+  h_tag_len = 1;
+  h_state = HS_TAG_NAME;
+}
+
+void HtmlAddToName(char* name, int* len, char* too_long, unsigned char c) {
+  if (*len < HTML_NAME_MAX) {
+    name[(*len)++] = static_cast<char>(HtmlLower(c));
+    name[*len] = 0;
+  } else if (too_long) {
+    *too_long = 1;
+  }
+}
+
+void HtmlStartAttr(unsigned char c) {
+  h_attr_len = 0;
+  h_attr_name[0] = 0;
+  h_value_len = 0;
+  h_attr_value[0] = 0;
+  h_style_tail[0] = 0;
+  h_style_none = 0;
+  HtmlAddToName(h_attr_name, &h_attr_len, nullptr, c);
+  h_tag_slash = 0;
+  h_state = HS_ATTR_NAME;
+}
+
+void HtmlAttrValueChar(unsigned char c) {
+  if (strcmp(h_attr_name, "style") == 0) {
+    if (HtmlIsSpace(c)) return;
+    // The last twelve letters, to find "display:none" however long the style is.
+    const size_t n = strlen(h_style_tail);
+    if (n == 12) memmove(h_style_tail, h_style_tail + 1, 12);
+    h_style_tail[std::min<size_t>(n, 11)] = static_cast<char>(HtmlLower(c));
+    h_style_tail[std::min<size_t>(n + 1, 12)] = 0;
+    if (strcmp(h_style_tail, "display:none") == 0) h_style_none = 1;
+  } else if (h_value_len + 1 < static_cast<int>(sizeof(h_attr_value))) {
+    h_attr_value[h_value_len++] = static_cast<char>(HtmlLower(c));
+    h_attr_value[h_value_len] = 0;
+  }
+}
+
+// One attribute read whole: the few that change what is shown.
+void HtmlAttrDone() {
+  if (h_attr_len == 0) return;
+  if (strcmp(h_attr_name, "hidden") == 0 || (strcmp(h_attr_name, "style") == 0 && h_style_none)) h_tag_hidden = 1;
+  if (strcmp(h_attr_name, "class") == 0) {
+    for (const char* p = h_attr_value; *p;) {
+      while (*p && HtmlIsSpace(static_cast<unsigned char>(*p))) p++;
+      const char* w = p;
+      while (*p && !HtmlIsSpace(static_cast<unsigned char>(*p))) p++;
+      if (p - w == 4 && strncmp(w, "line", 4) == 0) h_tag_line = 1;
+    }
+  }
+  h_attr_len = 0;
+  h_attr_name[0] = 0;
+}
+
+void HtmlEmitTag(void* out, char dry_run) {
+  h_state = HS_TEXT;
+  if (h_tag_end)
+    HtmlEndTag(out, dry_run);
+  else
+    HtmlStartTag(out, dry_run);
+}
+
+void HtmlTextStateChar(void* out, unsigned char c, bool pre_fresh) {
+  if (c == '<') {
+    h_state = HS_LT;
+  } else if (c == '&') {
+    in_and = 1;
+    and_ct = 0;
+    and_str[0] = 0;
+  } else if (!(c == '\n' && pre_fresh && pre_tag_ct > 0)) {
+    HtmlAppendTextChar(out, c);
+  }
+}
+
+// One character in the tokenizer's present state.
+void HtmlTokenize(void* out, unsigned char c, char dry_run, bool pre_fresh) {
+  switch (h_state) {
+    case HS_TEXT:
+      HtmlTextStateChar(out, c, pre_fresh);
+      break;
+    case HS_LT:
+      // "<" opens a tag only before a letter, "/", "!" or "?"; otherwise it is text.
+      if (HtmlIsLetter(c)) {
+        HtmlStartName(c, 0);
+      } else if (c == '/') {
+        h_state = HS_END_OPEN;
+      } else if (c == '!') {
+        h_markup_len = 0;
+        h_state = HS_MARKUP;
+      } else if (c == '?') {
+        h_state = HS_BOGUS;
+      } else {
+        h_state = HS_TEXT;
+        HtmlAppendTextChar(out, '<');
+        HtmlTextStateChar(out, c, false);
+      }
+      break;
+    case HS_END_OPEN:
+      if (HtmlIsLetter(c))
+        HtmlStartName(c, 1);
+      else
+        h_state = c == '>' ? HS_TEXT : HS_BOGUS;
+      break;
+    case HS_TAG_NAME:
+      if (c == '>') {
+        HtmlEmitTag(out, dry_run);
+      } else if (HtmlIsSpace(c) || c == '/') {
+        h_tag_slash = c == '/';
+        h_state = h_tag_end ? HS_END_TAIL : HS_ATTRS;
+      } else {
+        HtmlAddToName(h_tag_name, &h_tag_len, &h_tag_long, c);
+      }
+      break;
+    case HS_END_TAIL:
+      if (c == '>') HtmlEmitTag(out, dry_run);
+      break;
+    case HS_ATTRS:
+      if (c == '>')
+        HtmlEmitTag(out, dry_run);
+      else if (c == '/')
+        h_tag_slash = 1;
+      else if (!HtmlIsSpace(c))
+        HtmlStartAttr(c);
+      break;
+    case HS_ATTR_NAME:
+    case HS_AFTER_ATTR:
+      if (c == '>') {
+        HtmlAttrDone();
+        HtmlEmitTag(out, dry_run);
+      } else if (c == '=') {
+        h_state = HS_BEFORE_VALUE;
+      } else if (c == '/') {
+        HtmlAttrDone();
+        h_tag_slash = 1;
+        h_state = HS_ATTRS;
+      } else if (HtmlIsSpace(c)) {
+        h_state = HS_AFTER_ATTR;
+      } else if (h_state == HS_AFTER_ATTR) {
+        HtmlAttrDone();
+        HtmlStartAttr(c);
+      } else {
+        HtmlAddToName(h_attr_name, &h_attr_len, nullptr, c);
+      }
+      break;
+    case HS_BEFORE_VALUE:
+      if (c == '"' || c == '\'') {
+        h_quote = static_cast<char>(c);
+        h_state = HS_VALUE_QUOTED;
+      } else if (c == '>') {
+        HtmlAttrDone();
+        HtmlEmitTag(out, dry_run);
+      } else if (!HtmlIsSpace(c)) {
+        HtmlAttrValueChar(c);
+        h_state = HS_VALUE;
+      }
+      break;
+    case HS_VALUE_QUOTED:
+      // A quoted value may hold "<" and ">".
+      if (c == static_cast<unsigned char>(h_quote)) {
+        HtmlAttrDone();
+        h_state = HS_ATTRS;
+      } else {
+        HtmlAttrValueChar(c);
+      }
+      break;
+    case HS_VALUE:
+      if (c == '>') {
+        HtmlAttrDone();
+        HtmlEmitTag(out, dry_run);
+      } else if (HtmlIsSpace(c)) {
+        HtmlAttrDone();
+        h_state = HS_ATTRS;
+      } else {
+        HtmlAttrValueChar(c);
+      }
+      break;
+    case HS_MARKUP: {
+      h_markup[h_markup_len++] = static_cast<char>(c);
+      h_markup[h_markup_len] = 0;
+      const bool comment = strncmp("--", h_markup, h_markup_len) == 0;
+      const bool cdata = strncmp("[CDATA[", h_markup, h_markup_len) == 0;
+      if (comment && h_markup_len == 2) {
+        h_dashes = 0;
+        h_state = HS_COMMENT;
+      } else if (cdata && h_markup_len == 7) {
+        h_cdata_brackets = 0;
+        h_state = HS_CDATA;
+      } else if (!comment && !cdata) {
+        h_state = c == '>' ? HS_TEXT : HS_BOGUS;
+      }
+      break;
+    }
+    case HS_COMMENT:
+      // Skipped whole, whatever it holds, up to "-->".
+      if (c == '-') {
+        h_dashes++;
+      } else {
+        if (c == '>' && h_dashes >= 2) h_state = HS_TEXT;
+        h_dashes = 0;
+      }
+      break;
+    case HS_BOGUS:
+      if (c == '>') h_state = HS_TEXT;
+      break;
+    case HS_CDATA:
+      // Text up to "]]>"; the brackets before it are text too.
+      if (c == ']') {
+        if (h_cdata_brackets == 2)
+          HtmlAppendTextChar(out, ']');
+        else
+          h_cdata_brackets++;
+      } else if (c == '>' && h_cdata_brackets == 2) {
+        h_state = HS_TEXT;
+        h_cdata_brackets = 0;
+      } else {
+        for (; h_cdata_brackets > 0; h_cdata_brackets--) HtmlAppendTextChar(out, ']');
+        HtmlAppendTextChar(out, c);
+      }
+      break;
+    case HS_RAW: {
+      // Nothing but "</" and the element's own name (then a blank, "/" or ">") ends it.
+      const int name_len = static_cast<int>(strlen(h_raw_name));
+      if (h_raw_match < 2 + name_len) {
+        const char want = h_raw_match == 0 ? '<' : h_raw_match == 1 ? '/' : h_raw_name[h_raw_match - 2];
+        if (HtmlLower(c) == static_cast<unsigned char>(want))
+          h_raw_match++;
+        else
+          h_raw_match = c == '<' ? 1 : 0;
+      } else if (c == '>' || HtmlIsSpace(c) || c == '/') {
+        snprintf(h_tag_name, sizeof(h_tag_name), "%s", h_raw_name);
+        h_tag_len = name_len;
+        h_tag_long = 0;
+        h_tag_end = 1;
+        if (c == '>')
+          HtmlEmitTag(out, dry_run);
+        else
+          h_state = HS_END_TAIL;
+      } else {
+        h_raw_match = c == '<' ? 1 : 0;
+      }
+      break;
+    }
+  }
 }
 
 void HtmlResetRun() {
   memset(last_c, 0, sizeof(last_c));
-  pre_tag_ct = paragraph_ct = span_count = in_bracket_count = buffer2_ct = 0;
-  in_body = in_and = 0;
+  pre_tag_ct = paragraph_ct = buffer2_ct = 0;
+  in_and = 0;
   and_ct = 0;
   and_str[0] = 0;
   h_line_count = h_count_start.lines;
   pre_tag_ct = h_count_start.pres;
   paragraph_ct = h_count_start.paragraphs;
   h_too_large = 0;
-  in_span_directive = 0;
   just_added_blank_line = 0;
-  dont_display_span_min = -1;
   h_done_title = h_title_p ? 0 : 1;
-  // Depths left over from the dry run, an earlier part or an earlier book would indent this one.
-  list_tag_ct = 0;
-  indent_ct = 0;
+  h_state = HS_TEXT;
+  h_tag_len = h_attr_len = h_value_len = h_markup_len = h_dashes = h_cdata_brackets = h_raw_match = 0;
+  h_tag_name[0] = h_attr_name[0] = h_attr_value[0] = h_style_tail[0] = h_raw_name[0] = 0;
+  h_tag_long = h_tag_end = h_tag_slash = h_tag_hidden = h_tag_line = h_style_none = 0;
+  // Nothing open, nothing hidden: an earlier part or book leaves nothing behind.
+  h_depth = 0;
+  h_hidden_at = -1;
+  h_head_open = 0;
+  h_mark[0] = 0;
+  h_pre_fresh = 0;
   h_line_continues = 0;
   h_prev_byte = 0;
   h_decoder = BookCharsDecoder{};
@@ -486,7 +1058,7 @@ char HtmlConvertStrIStr(const char* text, const char* prefix) {
   }
 }
 
-char HtmlConvertFinishCurrentLineIfNeeded(void* out, char mode) {
+char HtmlConvertFinishCurrentLineIfNeeded(void* out) {
   if (!buffer2) return 0;
   if (!HtmlPendingHasText()) {
     buffer2_ct = 0;
@@ -513,22 +1085,14 @@ char HtmlConvertFinishCurrentLineIfNeeded(void* out, char mode) {
     just_added_blank_line = 0;
     wrote = 1;
   }
-  if (mode == 1 || pre_tag_ct > 0) HtmlAppendBlanks(out, 4 * indent_ct);
   return wrote;
 }
 
 char DoConvertHtmlToTextParseChar(char c, void* out, char dry_run) {
   if (!buffer2) return 1;
   unsigned char uc = static_cast<unsigned char>(c);
-  if (!in_body) {
-    if (HtmlCheckLastCharsContainString("<body")) {
-      in_body = 1;
-      in_bracket_count = 1 + h_count_start.brackets;
-    } else {
-      HtmlRecordChar(c);
-      return 1;
-    }
-  }
+  const bool pre_fresh = h_pre_fresh;
+  h_pre_fresh = 0;
 
   // A UTF-8 sequence broken by a byte of ASCII (a tag, a reference, a blank) ends here.
   if (h_decoder.have > 0 && uc < 0x80) HtmlFinishDecoding(out);
@@ -549,39 +1113,8 @@ char DoConvertHtmlToTextParseChar(char c, void* out, char dry_run) {
     HtmlWriteReferenceAsText(out);
   }
 
-  if (c == '<') {
-    HtmlCountUp(&in_bracket_count, "nested tags");
-  } else if (c == '>') {
-    in_bracket_count--;
-    if (in_bracket_count < 0) {
-      if (h_log_counts < HTML_LOG_LIMIT) {
-        h_log_counts++;
-        DebugError("DoConvertHtmlToTextParseChar", "Bracket Mismatch");
-      }
-      in_bracket_count = 0;
-    }
-    in_span_directive = 0;
-    if (in_bracket_count == 0) HtmlEndOfTag(out, dry_run);
-  } else if (in_bracket_count == 1) {
-    if (c == ' ' && HtmlCheckLastCharsContainString("<p")) HtmlCountUp(&paragraph_ct, "open <p> tags");
-    if ((c == 'n' || c == 'N') && HtmlCheckLastCharsContainString("<spa")) {
-      if (span_count < HTML_MAX_SPANS) span_count++;
-      in_span_directive = 1;
-    }
-  } else if (in_bracket_count == 0) {
-    if (c == '&') {
-      in_and = 1;
-      and_ct = 0;
-      and_str[0] = 0;
-    } else {
-      HtmlAppendTextChar(out, uc);
-    }
-  }
-
+  HtmlTokenize(out, uc, dry_run, pre_fresh);
   HtmlRecordChar(c);
-  if (in_bracket_count == 1 && in_span_directive && dont_display_span_min == -1 &&
-      (HtmlCheckLastCharsContainString("display:none") || HtmlCheckLastCharsContainString("display: none")))
-    dont_display_span_min = span_count;
   return 1;
 }
 
@@ -592,33 +1125,14 @@ char DoConvertHtmlToText(void* in, void* out, char dry_run) {
   }
   HtmlResetRun();
   char line[HTML_READ_MAX];
-  char piece_before = 0;  // the previous read was a piece of a longer source line
   while (ComFileReadLine(in, line, HTML_READ_MAX)) {
     size_t len = strlen(line);
     // A read that filled the limit ended without its line end: the line goes on in the next read.
-    char is_piece = len == static_cast<size_t>(HTML_READ_MAX - 1);
-    if (len > 0 || piece_before) {
-      for (size_t i = 0; i < len; i++) DoConvertHtmlToTextParseChar(line[i], out, dry_run);
-      if (!is_piece) {
-        DoConvertHtmlToTextParseChar(' ', out, dry_run);
-        if (pre_tag_ct > 0) HtmlConvertFinishCurrentLineIfNeeded(out, 1);
-      }
-    } else if (in_body && in_bracket_count == 0) {
-      if (HtmlPendingHasText()) {
-        HtmlWritePendingLine(out);
-        if (add_line_to_paragraphs) {
-          HtmlWrite(out, "\n", 1);
-          just_added_blank_line = 1;
-        } else {
-          just_added_blank_line = 0;
-        }
-      } else if (add_line_to_paragraphs) {
-        HtmlWrite(out, "\n", 1);
-        just_added_blank_line = 1;
-      }
-    }
-    piece_before = is_piece;
+    const bool is_piece = len == static_cast<size_t>(HTML_READ_MAX - 1);
+    for (size_t i = 0; i < len; i++) DoConvertHtmlToTextParseChar(line[i], out, dry_run);
     if (!is_piece) {
+      // The line end is white space like any other (a line of its own only in preformatted text).
+      DoConvertHtmlToTextParseChar('\n', out, dry_run);
       HtmlCountUp(&h_line_count, "source lines");
       if (dry_run) {
         if (h_line_count >= HTML_DRY_RUN_LINES) break;
@@ -653,6 +1167,54 @@ char HtmlRunFailed(void* in, void* out, bool unread) {
   return cancelled ? 1 : 0;
 }
 
+// A copy of the book in UTF-8, made when the book declares an encoding that the book's own rule
+// does not read; deleted when the conversion ends, however it ends.
+struct HtmlDecodedCopy {
+  char name[1100];
+  bool held = false;
+  ~HtmlDecodedCopy() {
+    if (held) ComFileReleaseTemporary(name, nullptr);
+  }
+};
+
+// Opens the book for reading: the book itself, or its decoded copy when it declares an encoding
+// that needs ICU (`copy` then holds the copy's name). Null on failure (logged).
+void* HtmlOpenSource(HtmlDecodedCopy* copy, const char** source) {
+  *source = pdf_filename;
+  void* in = ComFileOpenForReadingIfExists(pdf_filename);
+  if (!in) {
+    DebugError("CreateTextFileFromHtmlFile", "Could not open file <%s>", pdf_filename);
+    return nullptr;
+  }
+  unsigned char start[HTML_CHARSET_SCAN];
+  const int64_t size = ComFileGetSize64(in);
+  const uint32_t n = static_cast<uint32_t>(size < 0 ? 0 : std::min<int64_t>(size, sizeof(start)));
+  char encoding[64] = "";
+  if (n > 0 && ComFileRead(in, start, n)) HtmlCharsetDeclared(start, n, encoding, sizeof(encoding));
+  if (!ComFileRewind(in)) {
+    ComFileClose(in);
+    in = ComFileOpenForReadingIfExists(pdf_filename);
+    if (!in) {
+      DebugError("CreateTextFileFromHtmlFile", "Could not open file after rewind <%s>", pdf_filename);
+      return nullptr;
+    }
+  }
+  if (!HtmlCharsetNeedsDecoding(encoding)) return in;
+  copy->held = ComFileCreateTemporary(text_filename, copy->name, sizeof(copy->name));
+  void* decoded = copy->held ? ComFileOpenForWriting(copy->name) : nullptr;
+  char ok = decoded && HtmlCharsetDecodeToUtf8(in, decoded, encoding);
+  if (decoded && !ComFileClose(decoded)) ok = 0;
+  ComFileClose(in);
+  if (!ok) {
+    DebugError("CreateTextFileFromHtmlFile", "Could not decode file <%s> from %s", pdf_filename, encoding);
+    return nullptr;
+  }
+  *source = copy->name;
+  in = ComFileOpenForReadingIfExists(copy->name);
+  if (!in) DebugError("CreateTextFileFromHtmlFile", "Could not open file <%s>", copy->name);
+  return in;
+}
+
 }  // namespace
 
 char CreateTextFileFromHtmlFile(char append, char* display_name, char* title, char* author) {
@@ -666,11 +1228,10 @@ char CreateTextFileFromHtmlFile(char append, char* display_name, char* title, ch
   snprintf(html_display_name, sizeof(html_display_name), "%s", name);  // shown only: may be cut
   HtmlProgress(false);
 
-  void* in = ComFileOpenForReadingIfExists(pdf_filename);
-  if (!in) {
-    DebugError("CreateTextFileFromHtmlFile", "Could not open file <%s>", pdf_filename);
-    return 0;
-  }
+  HtmlDecodedCopy copy;
+  const char* source;
+  void* in = HtmlOpenSource(&copy, &source);
+  if (!in) return 0;
 
   char mode = config.html_paragraph_spacing;
   if (mode == 0 || mode == 1) {
@@ -692,7 +1253,7 @@ char CreateTextFileFromHtmlFile(char append, char* display_name, char* title, ch
     }
     if (!ComFileRewind(in)) {
       ComFileClose(in);
-      in = ComFileOpenForReadingIfExists(pdf_filename);
+      in = ComFileOpenForReadingIfExists(source);
       if (!in) {
         DebugError("CreateTextFileFromHtmlFile", "Could not open file after rewind <%s>", pdf_filename);
         return 0;

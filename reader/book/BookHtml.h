@@ -1,8 +1,12 @@
 // HTML books (and the HTML and text parts of OPF packages) become the converted text file through
-// a small character-by-character converter: everything before the body is skipped, a fixed set of
-// tags is recognised by the characters just before their closing ">", character references become
-// single bytes, spans styled "display:none" are hidden, and one text line is written per
-// paragraph, line break, list item or heading. The paragraph spacing (config's
+// a small character-by-character converter that reads the markup as a browser tokenizes it: tags
+// with attributes, blanks and line ends before their ">", comments skipped whole, raw text
+// (<script>, <style>, <svg>, <template>, <title>) and the head not shown, a "<" or ">" that is no
+// markup kept as text, character references decoded. One line is written per paragraph, line
+// break, heading, list item, definition term and definition, table row (its cells apart) and line
+// of preformatted text (which keeps its blanks); elements marked hidden or display:none are left
+// out; a page without a body is read from its start. An encoding the page declares (byte-order
+// mark, XML declaration, meta charset) is honoured. The paragraph spacing (config's
 // html_paragraph_spacing: 0 Less, 1 More, 2 Auto) decides the empty lines between paragraphs;
 // Auto decides from a dry run over the start of the file.
 #ifndef BOOKHTML_H
@@ -20,26 +24,25 @@ char CreateTextFileFromHtmlFile(char append, char* display_name, char* title, ch
 // tags) pass what an int holds ends the run early, logged, and CreateTextFileFromHtmlFile then fails.
 char DoConvertHtmlToText(void* in, void* out, char dry_run);
 
-// One source byte through the converter. Always 1.
+// One source byte through the converter (a source line's end is passed as '\n'). Always 1.
 char DoConvertHtmlToTextParseChar(char c, void* out, char dry_run);
 
 // 1 when the characters just processed end with `pattern` (a lower-case letter of the pattern
 // also matches its upper case). An empty pattern matches; one of 20 characters or more never does.
 char HtmlCheckLastCharsContainString(const char* pattern);
 
-// Ends the pending line; 1 when a line was written. With mode 1, or mode 0 inside <pre>, the next
-// line starts with the blanks of the current list indent.
-char HtmlConvertFinishCurrentLineIfNeeded(void* out, char mode);
+// Ends the pending line; 1 when a line was written. The next line gets the indent of the lists it
+// stands in when its first character arrives.
+char HtmlConvertFinishCurrentLineIfNeeded(void* out);
 
 // 1 when the letters and digits of `prefix` begin the letters and digits of `text`, compared
 // without regard to case; every other character is skipped on both sides.
 char HtmlConvertStrIStr(const char* text, const char* prefix);
 
-// Test seam: the next runs start these counts of the book at the values given instead of 0 (the
-// tag nesting counted from the body on), so that a test reaches their limits without a book of
-// gigabytes. All 0 turns it off.
+// Test seam: the next runs start these counts of the book at the values given instead of 0, so
+// that a test reaches their limits without a book of gigabytes. All 0 turns it off.
 struct HtmlCountStart {
-  int lines, brackets, paragraphs, pres;
+  int lines, paragraphs, pres;
 };
 void HtmlInjectCountStart(const HtmlCountStart& start);
 

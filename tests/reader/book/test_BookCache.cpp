@@ -736,7 +736,7 @@ TEST_F(BookCacheTest, ACacheOfAnOlderConversionIsRemadeWhereTextReadsOtherwise) 
       {"Sample.pdf", "", false, ""},
   };
   for (const auto& c : cases) {
-    for (const char* mark : {"", " 2"}) {
+    for (const char* mark : {"", " 2", " 3"}) {
       SCOPED_TRACE(std::string(c.file) + mark);
       UseBook(c.file, "Book");
       if (!c.bytes.empty()) WriteBytes(pdf_filename, c.bytes);

@@ -35,8 +35,8 @@ class BookHtmlTest : public BookFolderTest {
   }
 };
 
-TEST_F(BookHtmlTest, NothingBeforeTheBodyIsText) {
-  EXPECT_EQ("", Convert("<html><head><title>Not text</title></head>\nno body here\n"));
+TEST_F(BookHtmlTest, NothingInTheHeadIsText) {
+  EXPECT_EQ("no body here ", Convert("<html><head><title>Not text</title></head>\nno body here\n"));
   EXPECT_EQ("Text.\n", Convert("<html><head><title>T</title></head><BODY class=\"x\"><p>Text.</p></body></html>\n"));
 }
 
@@ -136,7 +136,7 @@ TEST_F(BookHtmlTest, HighBytesAreDecodedAsUtf8OrWindows1252) {
       {"\xC3(x", "\xC3(x"},              // a broken sequence: its lead byte is a single byte
       {"a\x85" "b", "a...b"},            // Windows-1252 punctuation
       {"a\x81" "b", "a b"},              // a byte Windows-1252 leaves unassigned
-      {"\xF0\x9F\x98\x80!", " !"},      // no single byte for it
+      {"a\xF0\x9F\x98\x80!", "a !"},    // no single byte for it
       {"\xE0\x80\xAF", "\xE0" "E\xAF"},  // an overlong form is not decoded: three single bytes
   };
   for (const Case& c : cases) {
@@ -176,8 +176,108 @@ TEST_F(BookHtmlTest, ListsHeadingsRulesAndBreaks) {
 }
 
 TEST_F(BookHtmlTest, PreKeepsBlanksTabsAndLines) {
-  EXPECT_EQ("before\n\tx  y \n  z\nafter\n",
+  EXPECT_EQ("before\n\tx  y\n  z\nafter\n",
             Convert("<body><p>before</p>\n<pre>\tx  y\n  z</pre>\n<p>after</p></body>\n"));
+}
+
+// The markup of real manuals, each row a small page and the lines a reader should see.
+TEST_F(BookHtmlTest, PagesReadAsTheirAuthorsMarkedThemUp) {
+  std::string long_list = "<ul>";
+  std::string long_text;
+  for (int i = 0; i < 30; i++) {
+    long_list += "<li class=\"i\">item\n";
+    long_text += "        . item \n";
+  }
+  long_list += "</ul>";
+  struct Case {
+    std::string html, text;
+  };
+  const Case cases[] = {
+      // Preformatted text with attributes keeps its lines and their indentation.
+      {"<pre class=\"example\">if x\n    then y\n\nfi\n</pre><p>after</p>", "if x\n    then y\n\nfi\nafter\n"},
+      // Doxygen's lines of code.
+      {"<div class=\"fragment\"><div class=\"line\">int f() {</div><div class=\"line\">  return  1;</div>"
+       "<div class=\"line\"></div><div class=\"line\">}</div></div>",
+       "int f() {\n  return  1;\n\n}\n"},
+      // Headings of every level and with attributes.
+      {"<h4 class=\"x\">3.1.2.1 Escape</h4><p>A backslash</p>", "\n3.1.2.1 Escape\n\nA backslash\n"},
+      {"<h6>Six</h6>text", "\nSix\n\ntext "},
+      {"<H2\n>Name</H2\n><P>text</P>", "\n\nName\n\n\ntext\n"},
+      // Tables: a row a line, cells apart; nested tables too.
+      {"<table><tr><td>if</td><td>then</td><th>elif</th></tr><tr><td>else</td><td>fi</td><td>time</td></tr></table>",
+       "if  then  elif\nelse  fi  time\n"},
+      {"<table><tr><td>a<td>b<tr><td>c<td><table><tr><td>x<td>y</table></table>", "a  b\nc  \nx  y\n"},
+      // Definition lists: the term on its own line, the definition indented below it.
+      {"<dl><dt>simple</dt><dd><p>The field</p></dd><dt>other<dd>More</dl>",
+       "    simple\n          The field\n    other\n          More\n"},
+      // What is not the book's text.
+      {"<script>if (a < b) f();</script><p>after</p>", "after\n"},
+      {"<style>p > a {color: red}</style><template><p>t</p></template><svg><title>icon</title><text>x</text></svg>"
+       "<p>shown</p>",
+       "shown\n"},
+      {"<p>one</p><div style=\"display:none\"><p>gone</p></div><p hidden>gone</p>"
+       "<nav epub:type=\"landmarks\" hidden=\"\"><ol><li>Cover</li></ol></nav><p>two</p>",
+       "one\ntwo\n"},
+      // "<" and ">" that are no markup are text; comments, quoted values and CDATA are read whole.
+      {"<p>a => b and &#x3C;int></p>", "a => b and <int>\n"},
+      {"<p>for (i = 0; i < n; i++)</p>", "for (i = 0; i < n; i++)\n"},
+      {"<!-- @@@operator< --><p>first</p><p>second</p>", "first\nsecond\n"},
+      {"<p><a title=\"if x > 3 then\" href=\"#\">link</a> text</p>", "link text\n"},
+      {"<p>a <![CDATA[x < y]]> b</p>", "a x < y b\n"},
+      // White space: an empty source line is a blank, not a paragraph end; <br/> breaks.
+      {"Actions which inhibit the default\n<B>-print</B>\n\nare\n<B>-delete</B>,\n<P>\nNext",
+       "Actions which inhibit the default -print are -delete, \nNext "},
+      {"Line one<br/>Line two<br/>Line three", "Line one\nLine two\nLine three "},
+      // Lists: numbered, nested numbered lists counting their own, items left open.
+      {"<ol><li>one</li><li>two<ol><li>inner</li><li>next</li></ol></li><li>three</li></ol>",
+       "        1. one\n        2. two\n                1. inner\n                2. next\n        3. three\n"},
+      {long_list, long_text},
+      // A page without a body.
+      {"<h1>Fragment</h1>\n<p>Markdown</p>\n", "\n\n\nFragment\n\n\n\nMarkdown\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.html);
+    EXPECT_EQ(c.text, Convert(c.html));
+  }
+}
+
+// A page is read in the encoding it declares: the legacy ones through their converters, then as
+// its UTF-8 twin reads.
+TEST_F(BookHtmlTest, PagesAreReadInTheEncodingTheyDeclare) {
+  struct Case {
+    std::string declared, utf8;
+  };
+  auto wide = [](const std::string& ascii, bool little) {
+    std::string w = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : ascii) {
+      const char hi = 0, lo = c;
+      w += little ? std::string{lo, hi} : std::string{hi, lo};
+    }
+    return w;
+  };
+  const Case cases[] = {
+      {"<meta charset=\"iso-8859-2\"><p>zosta\xB3y \xAF\xF3\xB3w</p>",
+       "<meta charset=\"utf-8\"><p>zosta\xC5\x82y \xC5\xBB\xC3\xB3\xC5\x82w</p>"},
+      {"<?xml version=\"1.0\" encoding=\"windows-1250\"?><html><body><p>\x8A\xE8</p></body></html>",
+       "<html><body><p>\xC5\xA0\xC4\x8D</p></body></html>"},
+      {"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=koi8-r\"><p>\xF0\xD2\xC9 \xE9\xF7</p>",
+       "<p>\xD0\x9F\xD1\x80\xD0\xB8 \xD0\x98\xD0\x92</p>"},
+      {"<meta charset=\"Shift_JIS\"><p>Tokyo \x93\x8C\x8B\x9E caf\x82\xA0</p>",
+       "<p>Tokyo \xE6\x9D\xB1\xE4\xBA\xAC caf\xE3\x81\x82</p>"},
+      {wide("<html><body><p>caf\xE9</p></body></html>\n", true), "<p>caf\xC3\xA9</p>"},
+      {wide("<html><body><p>caf\xE9</p></body></html>\n", false), "<p>caf\xC3\xA9</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    const std::string twin = Convert(c.utf8);
+    EXPECT_EQ(twin, Convert(c.declared));
+    EXPECT_EQ(std::string::npos, twin.find_first_of("\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8D\x8E\x8F"));
+  }
+  EXPECT_EQ("zostaly Z\xF3lw\n", Convert(cases[0].declared));
+  EXPECT_EQ("caf\xE9\n", Convert(cases[4].declared));
+  // No declaration: UTF-8, else Windows-1252, as before; the decoded copy leaves nothing behind.
+  EXPECT_EQ("caf\xE9 \xE9t\xE9\n", Convert("<p>caf\xC3\xA9 \xE9t\xE9</p>"));
+  EXPECT_EQ(0u, Count(Log(), "Could not"));
 }
 
 TEST_F(BookHtmlTest, HiddenSpansAreDropped) {
@@ -299,9 +399,9 @@ TEST_F(BookHtmlTest, FileFailures) {
 }
 
 TEST_F(BookHtmlTest, ClosingTagsNeverGoBelowZero) {
-  EXPECT_EQ("\na\nb\n", Convert("<body></p></li></ul></pre></span><p>a</p>>><p>b</p></body>\n"));
+  EXPECT_EQ("\na\n>>\nb\n", Convert("<body></p></li></ul></pre></span><p>a</p>>><p>b</p></body>\n"));
   EXPECT_NE(std::string::npos, Log().find("Paragraph count < 0"));
-  EXPECT_NE(std::string::npos, Log().find("Bracket Mismatch"));
+  EXPECT_NE(std::string::npos, Log().find("List tag count < 0"));
 }
 
 TEST(BookHtmlPatterns, LastCharsAndPrefixes) {
@@ -355,12 +455,11 @@ TEST_F(BookHtmlTest, CountsOfAHugeBookNeverWrapAndTheBookIsRefused) {
     char mode;
     const char* html;
   } cases[] = {
-      {"source lines", {INT32_MAX - 1, 0, 0, 0}, 0, "<body>\na\nb\nc\n"},
-      {"source lines", {INT32_MAX - 1, 0, 0, 0}, 2, "<body>\na\nb\nc\n"},  // in Auto's dry run
-      {"nested tags", {0, INT32_MAX - 1, 0, 0}, 0, "<body><<b>x</b>\n"},
-      {"open <p> tags", {0, 0, INT32_MAX, 0}, 0, "<body><p>a</p>\n"},
-      {"open <p> tags", {0, 0, INT32_MAX, 0}, 0, "<body><p class=\"x\">a</p>\n"},
-      {"open <pre> tags", {0, 0, 0, INT32_MAX}, 0, "<body><pre>x</pre>\n"},
+      {"source lines", {INT32_MAX - 1, 0, 0}, 0, "<body>\na\nb\nc\n"},
+      {"source lines", {INT32_MAX - 1, 0, 0}, 2, "<body>\na\nb\nc\n"},  // in Auto's dry run
+      {"open <p> tags", {0, INT32_MAX, 0}, 0, "<body><p>a</p>\n"},
+      {"open <p> tags", {0, INT32_MAX, 0}, 0, "<body><p class=\"x\">a</p>\n"},
+      {"open <pre> tags", {0, 0, INT32_MAX}, 0, "<body><pre>x</pre>\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.what << " in mode " << (int)c.mode);
@@ -370,15 +469,15 @@ TEST_F(BookHtmlTest, CountsOfAHugeBookNeverWrapAndTheBookIsRefused) {
     const size_t told = Count(Log(), reason);
     HtmlInjectCountStart(c.start);
     EXPECT_EQ(0, CreateTextFileFromHtmlFile(0, nullptr, nullptr, nullptr));
-    HtmlInjectCountStart({0, 0, 0, 0});
+    HtmlInjectCountStart({0, 0, 0});
     EXPECT_EQ(told + 1, Count(Log(), reason));
   }
   // Counts that end just at the limit are a book like any other.
   const std::string html = "<body>\na\nb\nc\n";
   const std::string text = Convert(html);
   const size_t told = Count(Log(), "Book too large");
-  HtmlInjectCountStart({INT32_MAX - 4, 0, 0, 0});
+  HtmlInjectCountStart({INT32_MAX - 4, 0, 0});
   EXPECT_EQ(text, Convert(html));
-  HtmlInjectCountStart({0, 0, 0, 0});
+  HtmlInjectCountStart({0, 0, 0});
   EXPECT_EQ(told, Count(Log(), "Book too large"));
 }

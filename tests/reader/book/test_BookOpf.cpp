@@ -71,8 +71,9 @@ const char* const kPackage =
 
 TEST_F(BookOpfTest, PartsAreConvertedInSpineOrder) {
   ASSERT_EQ(1, Convert(kPackage));
-  // The text part has no body: it gives only its separator.
-  EXPECT_EQ(std::string("Chapter one.\n") + kSep + "Chapter two.\n" + kSep + "Chapter three.\n" + kSep,
+  // The text part has no body: it is read from its start, as a page without a body is.
+  EXPECT_EQ(std::string("Chapter one.\n") + kSep + "Chapter two.\n" + kSep + "Chapter three.\n" + kSep +
+                "plain notes, no body ",
             Text());
   // Each part shows its quoted id, underscores as blanks.
   ASSERT_FALSE(main_fake_calls.texts.empty());

@@ -1,0 +1,32 @@
+// The character encoding an HTML file is written in, as the file itself says it, and the file read
+// through that encoding. A file that says nothing (or says UTF-8, ASCII or Latin-1) is read by the
+// book's own rule (each valid UTF-8 sequence a character, any other byte Windows-1252); any other
+// encoding the file names is decoded by ICU's converters into UTF-8 first, so that its characters
+// reach the one character table like those of every other book.
+#ifndef BOOKHTMLCHARSET_H
+#define BOOKHTMLCHARSET_H
+
+#include <cstddef>
+
+// How many bytes of the start of a file the encoding is looked for in (as browsers look).
+constexpr size_t HTML_CHARSET_SCAN = 1024;
+
+// The encoding the first bytes of a file declare, in this order: a byte-order mark (UTF-8,
+// UTF-16 either way), the bytes of "<?" in UTF-16 without a mark, the encoding of an XML
+// declaration, a <meta charset="..."> or <meta http-equiv="Content-Type" content="...charset=...">.
+// Writes into name (size bytes) the encoding's name as the file wrote it, or "UTF-16LE" /
+// "UTF-16BE" for UTF-16; empty when nothing is declared.
+void HtmlCharsetDeclared(const unsigned char* start, size_t n, char* name, size_t size);
+
+// 1 when the file must be decoded through ICU before it is read: the name is an encoding ICU
+// knows, and one that the book's own rule does not already read (UTF-8, US-ASCII and the Latin-1
+// family are read by that rule, which also copes with a page mislabelled as Latin-1 but written
+// in UTF-8).
+char HtmlCharsetNeedsDecoding(const char* name);
+
+// Decodes the whole of `in` (a ComFile handle open for reading, at its start) from encoding `name`
+// into UTF-8 written to `out` (a ComFile handle open for writing). Bytes that are no character of
+// the encoding become U+FFFD. 1 on success, 0 when a read or a write failed or ICU refused.
+char HtmlCharsetDecodeToUtf8(void* in, void* out, const char* name);
+
+#endif
