@@ -232,13 +232,13 @@ TEST_F(BookHtmlTest, PagesReadAsTheirAuthorsMarkedThemUp) {
       {"<ol><li>one</li><li>two<ol><li>inner</li><li>next</li></ol></li><li>three</li></ol>",
        "        1. one\n        2. two\n                1. inner\n                2. next\n        3. three\n"},
       {long_list, long_text},
-      // A page without a body.
-      {"<h1>Fragment</h1>\n<p>Markdown</p>\n", "\n\n\nFragment\n\n\n\nMarkdown\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.html);
-    EXPECT_EQ(c.text, Convert(c.html));
+    EXPECT_EQ(c.text, Convert("<html><head><title>T</title></head><body>" + c.html + "</body></html>"));
   }
+  // A page without a body (Markdown tools write such fragments) is read from its start.
+  EXPECT_EQ("\n\n\nFragment\n\n\n\nMarkdown\n", Convert("<h1>Fragment</h1>\n<p>Markdown</p>\n"));
 }
 
 // A page is read in the encoding it declares: the legacy ones through their converters, then as
@@ -256,16 +256,16 @@ TEST_F(BookHtmlTest, PagesAreReadInTheEncodingTheyDeclare) {
     return w;
   };
   const Case cases[] = {
-      {"<meta charset=\"iso-8859-2\"><p>zosta\xB3y \xAF\xF3\xB3w</p>",
-       "<meta charset=\"utf-8\"><p>zosta\xC5\x82y \xC5\xBB\xC3\xB3\xC5\x82w</p>"},
+      {"<head><meta charset=\"iso-8859-2\"></head><body><p>zosta\xB3y \xAF\xF3\xB3w</p>",
+       "<head><meta charset=\"utf-8\"></head><body><p>zosta\xC5\x82y \xC5\xBB\xC3\xB3\xC5\x82w</p>"},
       {"<?xml version=\"1.0\" encoding=\"windows-1250\"?><html><body><p>\x8A\xE8</p></body></html>",
        "<html><body><p>\xC5\xA0\xC4\x8D</p></body></html>"},
-      {"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=koi8-r\"><p>\xF0\xD2\xC9 \xE9\xF7</p>",
-       "<p>\xD0\x9F\xD1\x80\xD0\xB8 \xD0\x98\xD0\x92</p>"},
-      {"<meta charset=\"Shift_JIS\"><p>Tokyo \x93\x8C\x8B\x9E caf\x82\xA0</p>",
-       "<p>Tokyo \xE6\x9D\xB1\xE4\xBA\xAC caf\xE3\x81\x82</p>"},
-      {wide("<html><body><p>caf\xE9</p></body></html>\n", true), "<p>caf\xC3\xA9</p>"},
-      {wide("<html><body><p>caf\xE9</p></body></html>\n", false), "<p>caf\xC3\xA9</p>"},
+      {"<HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=koi8-r\"></HEAD><BODY><p>\xF0\xD2\xC9 \xE9\xF7</p>",
+       "<body><p>\xD0\x9F\xD1\x80\xD0\xB8 \xD0\x98\xD0\x92</p>"},
+      {"<head><meta charset=\"Shift_JIS\"></head><body><p>Tokyo \x93\x8C\x8B\x9E caf\x82\xA0</p>",
+       "<body><p>Tokyo \xE6\x9D\xB1\xE4\xBA\xAC caf\xE3\x81\x82</p>"},
+      {wide("<html><body><p>caf\xE9</p></body></html>\n", true), "<body><p>caf\xC3\xA9</p>"},
+      {wide("<html><body><p>caf\xE9</p></body></html>\n", false), "<body><p>caf\xC3\xA9</p>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
@@ -276,7 +276,7 @@ TEST_F(BookHtmlTest, PagesAreReadInTheEncodingTheyDeclare) {
   EXPECT_EQ("zostaly Z\xF3lw\n", Convert(cases[0].declared));
   EXPECT_EQ("caf\xE9\n", Convert(cases[4].declared));
   // No declaration: UTF-8, else Windows-1252, as before; the decoded copy leaves nothing behind.
-  EXPECT_EQ("caf\xE9 \xE9t\xE9\n", Convert("<p>caf\xC3\xA9 \xE9t\xE9</p>"));
+  EXPECT_EQ("caf\xE9 \xE9t\xE9\n", Convert("<body><p>caf\xC3\xA9 \xE9t\xE9</p>"));
   EXPECT_EQ(0u, Count(Log(), "Could not"));
 }
 
