@@ -1,9 +1,12 @@
 // The HTML converter on any bytes: an HTML book file becomes the converted text file. Any bytes,
 // as an HTML book and as a text book, never give a byte from 0x80 to 0x9F (the book font has no
 // glyph for them). Letters joined only by characters with no visible form and by combining marks,
-// however the book writes them, are one word: no blank comes between them.
+// however the book writes them, are one word: no blank comes between them. No bytes lose the text
+// after them: once whatever they left open (a quoted value, a comment, CDATA, a raw-text element,
+// the head) is closed, a paragraph is shown, unless the bytes hide an element on purpose.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -51,6 +54,33 @@ void ConvertBoth(const std::string& html, const std::string& text, bool one_word
   load_control_force_reconvert = 0;
 }
 
+// Closes every construct the converter may be left in, then a paragraph that must be shown.
+const char kCloseAll[] =
+    "\n\"'>\"'>-->]]></script></style></svg></template></title><body><p>zqxjkvw</p>\n";
+
+// Stops the run when the bytes followed by kCloseAll lose the paragraph. Bytes that hide an
+// element (the hidden attribute, a display:none style) may hide it.
+void CheckNothingLostAfter(const std::string& bytes) {
+  std::string lower = bytes;
+  for (char& c : lower) c = (char)tolower((unsigned char)c);
+  if (lower.find("hidden") != std::string::npos || lower.find("display") != std::string::npos) return;
+  const std::string html = bytes + kCloseAll;
+  snprintf(pdf_filename, sizeof(pdf_filename), "%s/book.html", FuzzDir().c_str());
+  snprintf(text_filename, sizeof(text_filename), "%s/book.txt", FuzzDir().c_str());
+  if (!FuzzWriteFile(pdf_filename, reinterpret_cast<const uint8_t*>(html.data()), html.size())) return;
+  if (!CreateTextFileFromHtmlFile(0, nullptr, nullptr, nullptr)) return;
+  FILE* f = fopen(text_filename, "rb");
+  if (!f) return;
+  std::string text;
+  char piece[4096];
+  for (size_t n; (n = fread(piece, 1, sizeof(piece), f)) > 0;) text.append(piece, n);
+  fclose(f);
+  if (text.find("zqxjkvw") == std::string::npos) {
+    fprintf(stderr, "the text after the book's bytes was lost\n");
+    abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -65,6 +95,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
              "<BODY><P>&#233;t&eacute; &#x263A; &lt;tag&gt; &unknown; &#99999999;</P>"
              "<div style=\"display:none\">hidden</div><pre>  kept   spaces\n  here</pre></BODY>\n");
     FuzzSeed(seeds, "broken.html", "<body><p>unclosed <b>bold <i>italic <a href=\"x>link\n<!-- comment");
+    FuzzSeed(seeds, "markup.html",
+             "<?xml version=\"1.0\" encoding=\"iso-8859-2\"?><html><head><style>a>b{}</style></head><body>"
+             "<pre class=\"x\">a < b\n  c</pre><table><tr><td>1<td>2</table><dl><dt>t<dd>d</dl><ol><li>x<li>y"
+             "</ol><!-- <p> --><![CDATA[c]]><a title='x > 3'>l</a><H4\n>h</H4\n><br/>i < n => \xB3</body>\n");
     FuzzSeed(seeds, "utf8.html",
              "<body><p>\xE2\x80\x9C" "Don\xE2\x80\x99t\xE2\x80\x9D \xE2\x80\x94 \xC5\x81\xC3\xB3" "d\xC5\xBA"
              "\xE2\x80\xA6</p><pre>\xC3\x86var \xE2\x80\x98x\xE2\x80\x99 &#150;</pre></body>\n");
@@ -78,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   config.html_paragraph_spacing = (char)(size % 3);
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   ConvertBoth(bytes, bytes, false);
+  CheckNothingLostAfter(bytes);
   // The same bytes as a word: each even byte a letter, each odd one a join.
   std::string word;
   for (size_t i = 0; i < size; i++)

@@ -224,6 +224,7 @@ HtmlOpen h_open[HTML_STACK_MAX];
 int h_depth;
 int h_hidden_at = -1;  // the open element from which nothing is shown, or -1
 char h_head_open;
+char h_head_seen;      // the head began (or a tag of the body came first)
 char h_mark[16];       // a list item's mark, written before its first character
 char h_pre_fresh;      // a <pre> just opened: a line end right after it is not the text's
 
@@ -647,7 +648,13 @@ void HtmlStartTag(void* out, char dry_run) {
   unsigned kind = tag ? tag->kind : 0;
   // A head left open ends at the first tag that cannot stand in it; the body ends it too.
   if (h_head_open && !(kind & HT_IN_HEAD)) HtmlPopTo(HtmlFindOpen(HT_HEAD, 0));
+  if (!(kind & HT_IN_HEAD)) h_head_seen = 1;
   if (kind & HT_BODY) return;
+  // A page has one head: another head tag, or one after the body started, is no head.
+  if (kind & HT_HEAD) {
+    if (h_head_seen) return;
+    h_head_seen = 1;
+  }
   if (h_tag_line && strcmp(h_tag_name, "div") == 0) kind |= HT_PRE | HT_LINE_DIV;  // a line of code
 
   // An item, term or definition closes the one left open in its list; a row the row left open in
@@ -1006,7 +1013,7 @@ void HtmlResetRun() {
   // Nothing open, nothing hidden: an earlier part or book leaves nothing behind.
   h_depth = 0;
   h_hidden_at = -1;
-  h_head_open = 0;
+  h_head_open = h_head_seen = 0;
   h_mark[0] = 0;
   h_pre_fresh = 0;
   h_line_continues = 0;

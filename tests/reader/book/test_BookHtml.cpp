@@ -37,6 +37,8 @@ class BookHtmlTest : public BookFolderTest {
 
 TEST_F(BookHtmlTest, NothingInTheHeadIsText) {
   EXPECT_EQ("no body here ", Convert("<html><head><title>Not text</title></head>\nno body here\n"));
+  // A second head tag is no head: it hides nothing.
+  EXPECT_EQ("/\nText\n", Convert("<html><head><title>T</title></head>/<head><body><p>Text</p></body>\n"));
   EXPECT_EQ("Text.\n", Convert("<html><head><title>T</title></head><BODY class=\"x\"><p>Text.</p></body></html>\n"));
 }
 
