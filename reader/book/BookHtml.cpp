@@ -561,9 +561,30 @@ void HtmlPreLineEnd(void* out) {
   }
 }
 
+int HtmlFindOpen(unsigned kinds, unsigned scope);
+
+// Inside a table cell the blocks of the cell's text (paragraphs, divisions: word processors put
+// each cell's text in a paragraph) are parted by a blank, so a row stays one line; a heading, a
+// table, a row or preformatted text in the cell still makes lines of its own.
+bool HtmlJoinedInCell(void* out, unsigned kind) {
+  if (kind & (HT_TABLE | HT_ROW | HT_PRE) || HtmlFindOpen(HT_CELL, HT_TABLE) < 0) return false;
+  if (HtmlPendingHasText()) HtmlAppendVisible(out, ' ', false);
+  return true;
+}
+
+// A block begins or ends: the pending line is written (or, in a table cell, parted by a blank).
+void HtmlBlockBoundary(void* out, unsigned kind, int heading) {
+  if (!heading && HtmlJoinedInCell(out, kind)) return;
+  if (heading)
+    HtmlWriteHeadingBreak(out, heading == 1 ? "\n\n\n" : heading == 2 ? "\n\n" : "\n");
+  else
+    HtmlConvertFinishCurrentLineIfNeeded(out);
+}
+
 // A paragraph ends: its line is written, spaced as the paragraph-spacing mode says; a dry run
 // counts it for Auto.
 void HtmlParagraphEnd(void* out, char dry_run) {
+  if (HtmlJoinedInCell(out, HT_PARA)) return;
   // The statistics of a sample that large are settled: they stop before they would wrap.
   if (dry_run && h_num_paragraphs < UINT32_MAX) {
     h_num_paragraphs++;
@@ -670,8 +691,7 @@ void HtmlStartTag(void* out, char dry_run) {
       if (paragraph_ct > 0) paragraph_ct--;
       HtmlParagraphEnd(out, dry_run);
     }
-    if (kind & HT_BLOCK) HtmlConvertFinishCurrentLineIfNeeded(out);
-    if (tag && tag->heading) HtmlWriteHeadingBreak(out, tag->heading == 1 ? "\n\n\n" : tag->heading == 2 ? "\n\n" : "\n");
+    if (kind & HT_BLOCK) HtmlBlockBoundary(out, kind, tag ? tag->heading : 0);
     if (kind & HT_ITEM) {
       const int list = HtmlFindOpen(HT_LIST, 0);
       if (list >= 0 && (h_open[list].kind & HT_ORDERED) && h_open[list].number < 999999) {
@@ -731,10 +751,9 @@ void HtmlEndTag(void* out, char dry_run) {
   if (closed & HT_LINE_DIV) {
     // A line of code, even an empty one, is a line.
     HtmlPreLineEnd(out);
-  } else if (closed & HT_BLOCK) {
-    HtmlConvertFinishCurrentLineIfNeeded(out);
+  } else if ((closed & HT_BLOCK) || (tag && tag->heading)) {
+    HtmlBlockBoundary(out, closed, tag ? tag->heading : 0);
   }
-  if (tag && tag->heading) HtmlWriteHeadingBreak(out, tag->heading == 1 ? "\n\n\n" : tag->heading == 2 ? "\n\n" : "\n");
 }
 
 void HtmlStartName(unsigned char c, char end) {

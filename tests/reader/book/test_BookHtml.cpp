@@ -209,6 +209,8 @@ TEST_F(BookHtmlTest, PagesReadAsTheirAuthorsMarkedThemUp) {
       {"<table><tr><td>if</td><td>then</td><th>elif</th></tr><tr><td>else</td><td>fi</td><td>time</td></tr></table>",
        "if  then  elif\nelse  fi  time\n"},
       {"<table><tr><td>a<td>b<tr><td>c<td><table><tr><td>x<td>y</table></table>", "a  b\nc  \nx  y\n"},
+      {"<TABLE><TR><TD><P CLASS=\"western\">Posten</P></TD><TD><P>Betrag</P><P>netto</P></TD></TR></TABLE>",
+       "Posten  Betrag netto \n"},
       // Definition lists: the term on its own line, the definition indented below it.
       {"<dl><dt>simple</dt><dd><p>The field</p></dd><dt>other<dd>More</dl>",
        "    simple\n          The field\n    other\n          More\n"},
