@@ -641,9 +641,13 @@ int HtmlFindOpen(unsigned kinds, unsigned scope) {
   return -1;
 }
 
-int HtmlFindOpenNamed(const char* name) {
-  for (int i = h_depth - 1; i >= 0; i--)
+// The innermost open element named `name`, looked for no further out than the innermost one of
+// `scope` (an item's end tag closes an item of its own list only), or -1.
+int HtmlFindOpenNamed(const char* name, unsigned scope) {
+  for (int i = h_depth - 1; i >= 0; i--) {
     if (strcmp(h_open[i].name, name) == 0) return i;
+    if (h_open[i].kind & scope) return -1;
+  }
   return -1;
 }
 
@@ -736,10 +740,15 @@ void HtmlEndTag(void* out, char dry_run) {
   if (kind & HT_PARA) {
     HtmlDecrement(&paragraph_ct, tag->complaint);
     if (!hidden) HtmlParagraphEnd(out, dry_run);
-    HtmlPopTo(HtmlFindOpenNamed("p"));  // only a hidden paragraph is kept open
+    HtmlPopTo(HtmlFindOpenNamed("p", 0));  // only a hidden paragraph is kept open
     return;
   }
-  const int at = HtmlFindOpenNamed(h_tag_name);
+  unsigned scope = 0;
+  if (kind & (HT_ITEM | HT_TERM | HT_DEF))
+    scope = HT_LIST | HT_TABLE;
+  else if (kind & (HT_ROW | HT_CELL))
+    scope = HT_TABLE;
+  const int at = HtmlFindOpenNamed(h_tag_name, scope);
   unsigned closed = kind;
   if (at >= 0) {
     closed = h_open[at].kind;

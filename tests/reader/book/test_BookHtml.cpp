@@ -236,6 +236,9 @@ TEST_F(BookHtmlTest, PagesReadAsTheirAuthorsMarkedThemUp) {
       {"<ol><li>one</li><li>two<ol><li>inner</li><li>next</li></ol></li><li>three</li></ol>",
        "        1. one\n        2. two\n                1. inner\n                2. next\n        3. three\n"},
       {long_list, long_text},
+      // An item's end tag closes an item of its own list only.
+      {"<ul><li>outer<ul></li><li>inner</li></ul>more</li><li>next</li></ul>",
+       "        . outer\n                . inner\n          more\n        . next\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.html);
