@@ -59,11 +59,17 @@ const char kCloseAll[] =
     "\n\"'>\"'>-->]]></script></style></svg></template></title><body><p>zqxjkvw</p>\n";
 
 // Stops the run when the bytes followed by kCloseAll lose the paragraph. Bytes that hide an
-// element (the hidden attribute, a display:none style) may hide it.
+// element (the hidden attribute, a display:none style) may hide it, and bytes that declare an
+// encoding (a byte-order mark, UTF-16's "<?", a charset or an XML encoding) may make the ASCII of
+// kCloseAll other characters.
 void CheckNothingLostAfter(const std::string& bytes) {
   std::string lower = bytes;
   for (char& c : lower) c = (char)tolower((unsigned char)c);
-  if (lower.find("hidden") != std::string::npos || lower.find("display") != std::string::npos) return;
+  for (const char* word : {"hidden", "display", "charset", "encoding"})
+    if (lower.find(word) != std::string::npos) return;
+  if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF') ||
+                            bytes[0] == '\0' || bytes[1] == '\0'))
+    return;
   const std::string html = bytes + kCloseAll;
   snprintf(pdf_filename, sizeof(pdf_filename), "%s/book.html", FuzzDir().c_str());
   snprintf(text_filename, sizeof(text_filename), "%s/book.txt", FuzzDir().c_str());

@@ -158,7 +158,8 @@ char HtmlCharsetDecodeToUtf8(void* in, void* out, const char* name) {
                      pivot + 4096, 0, flush, &err);
       if (t > dst && !ComFileWrite(out, dst, static_cast<uint32_t>(t - dst))) ok = 0;
       if (err == U_BUFFER_OVERFLOW_ERROR && ok) continue;
-      if (U_FAILURE(err)) ok = 0;
+      // A character cut off by the end of the file is left out, as a byte no character is made of.
+      if (U_FAILURE(err) && err != U_TRUNCATED_CHAR_FOUND) ok = 0;
       break;
     }
     if (flush) break;

@@ -282,6 +282,8 @@ TEST_F(BookHtmlTest, PagesAreReadInTheEncodingTheyDeclare) {
   }
   EXPECT_EQ("zostaly Z\xF3lw\n", Convert(cases[0].declared));
   EXPECT_EQ("caf\xE9\n", Convert(cases[4].declared));
+  // A character cut off by the end of the file costs only itself.
+  EXPECT_EQ("caf\xE9\n", Convert(cases[4].declared + "\x41"));
   // No declaration: UTF-8, else Windows-1252, as before; the decoded copy leaves nothing behind.
   EXPECT_EQ("caf\xE9 \xE9t\xE9\n", Convert("<body><p>caf\xC3\xA9 \xE9t\xE9</p>"));
   EXPECT_EQ(0u, Count(Log(), "Could not"));
