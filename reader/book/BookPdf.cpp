@@ -290,10 +290,11 @@ class PdfCheckedStream : public BaseSeekInputStream {
 };
 
 // The whole book in memory, read in blocks through the file layer (every read checked, and the
-// file layer's stop check asked before each, so a cancel is seen while a slow share answers).
-// Null when a read failed, or when the memory could not be had (*no_memory set).
+// file layer's stop check asked before each, so a cancel is seen while a slow share answers: a
+// block is a few of a network share's requests). Null when a read failed, or when the memory could
+// not be had (*no_memory set).
 std::unique_ptr<char[]> PdfFetch(FILE* file, int64_t size, bool* no_memory) {
-  const int64_t kBlock = 1 << 20;
+  const int64_t kBlock = 256 << 10;
   *no_memory = false;
   std::unique_ptr<char[]> bytes(new (std::nothrow) char[size > 0 ? size : 1]);
   if (!bytes) return *no_memory = true, nullptr;

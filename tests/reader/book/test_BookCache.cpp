@@ -774,7 +774,7 @@ TEST_F(BookCacheTest, ACacheOfAnOlderConversionIsRemadeWhereTextReadsOtherwise) 
 
 // A PDF's pages are extracted on every core: a cancel or a failed read part of the way ends the
 // conversion with no cache, no record and no temporary, and the next load gives the whole book,
-// the same as one worker's. The book takes three blocks of the one fetch of its file, and the
+// the same as one worker's. The book takes several blocks of the one fetch of its file, and the
 // read that fails is the second of them.
 TEST_F(BookCacheTest, AParallelPdfConversionCancelledOrCutLeavesNothing) {
   ASSERT_TRUE(PdfFixtureWriteSampleBook(dir_ + "/Long.pdf", 2000));

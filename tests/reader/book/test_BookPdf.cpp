@@ -212,7 +212,7 @@ TEST_F(BookPdfTest, AReadFailureMidwayLeavesNoOutput) {
   ASSERT_TRUE(PdfFixtureWriteSampleBook(big, 2000));
   struct stat st;
   ASSERT_EQ(0, stat(big.c_str(), &st));
-  ASSERT_GT(st.st_size, 2 << 20) << "the book must take three blocks";
+  ASSERT_GT(st.st_size, 2 << 20) << "the book must take several blocks";
   const struct {
     const char* what;
     std::string pdf;
