@@ -945,11 +945,21 @@ long BytesReadFrom(Display* d, const std::string& program, const std::string& ho
   if (!text) return -1;
   FILE* in = fopen(log.c_str(), "r");
   if (!in) return -1;
+  // A call that another thread's call interrupts in the log comes in two lines: the file on the
+  // first ("<unfinished ...>"), the count on the second ("<... read resumed>"), both led by the
+  // thread's id.
   const std::string tag = "<" + path + ">";
   long bytes = 0;
+  std::set<long> pending;
   char line[4096];
   while (fgets(line, sizeof(line), in)) {
-    if (!strstr(line, tag.c_str())) continue;
+    const long tid = atol(line);
+    const bool resumed = strstr(line, "resumed>") != nullptr;
+    if (resumed ? !pending.erase(tid) : !strstr(line, tag.c_str())) continue;
+    if (strstr(line, "<unfinished ...>")) {
+      pending.insert(tid);
+      continue;
+    }
     const char* eq = strrchr(line, '=');
     if (eq && atol(eq + 1) > 0) bytes += atol(eq + 1);
   }
