@@ -4,6 +4,7 @@
 // progress.
 #include "BookPdf.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -636,7 +637,13 @@ void pdftotext_setTextMapProc(_PdfTextMapProc proc) { pdftotext_textMapProc = pr
 void pdftotext_setWorkers(int workers) { pt_workers = workers > 0 ? workers : 0; }
 
 int pdftotext_workersFor(int num_pages) {
-  int n = pt_workers > 0 ? pt_workers : static_cast<int>(std::thread::hardware_concurrency());
+  // The cores this process may run on (a process pinned to one core gains nothing from more
+  // workers, and each opens the book anew).
+  int cores = 0;
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) cores = CPU_COUNT(&set);
+  if (cores < 1) cores = static_cast<int>(std::thread::hardware_concurrency());
+  int n = pt_workers > 0 ? pt_workers : cores;
   if (n > kMaxWorkers) n = kMaxWorkers;
   if (n > num_pages) n = num_pages;
   return n > 1 ? n : 1;
