@@ -645,6 +645,14 @@ int pdftotext_workersFor(int num_pages) {
   if (cores < 1) cores = static_cast<int>(std::thread::hardware_concurrency());
   int n = pt_workers > 0 ? pt_workers : cores;
   if (n > kMaxWorkers) n = kMaxWorkers;
+  // Every document keeps each page it has walked to (a few kilobytes each, measured 3 to 6 on
+  // manuals and generated books), and every worker's walks to the end: books of many thousands of
+  // pages get fewer workers, so those pages held over all documents stay within a budget.
+  const int64_t kPageMemoryBudget = int64_t(512) << 20, kPageMemory = 8 << 10;
+  if (num_pages > 0 && pt_workers == 0) {
+    const int64_t fit = kPageMemoryBudget / (kPageMemory * num_pages);
+    if (fit < n) n = static_cast<int>(fit);
+  }
   if (n > num_pages) n = num_pages;
   return n > 1 ? n : 1;
 }

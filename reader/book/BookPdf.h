@@ -33,7 +33,8 @@ typedef size_t (*_PdfTextMapProc)(const char* text, size_t len, char* out);
 void pdftotext_setTextMapProc(_PdfTextMapProc proc);
 
 // The number of worker threads of the next calls: 0 (the default) as many as the cores this
-// process may run on, at most 16; never more than the pages to extract.
+// process may run on, at most 16, and fewer for books of over 8000 pages (each worker's document
+// keeps the pages it has gone through); never more than the pages to extract.
 void pdftotext_setWorkers(int workers);
 // The number of workers pdftotext_main would use for a book of num_pages pages.
 int pdftotext_workersFor(int num_pages);
