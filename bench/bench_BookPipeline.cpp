@@ -2,8 +2,9 @@
 //  1. a generated 1000-page PDF converted by this program's conversion (pdftotext_main, run as
 //     this benchmark started again as a command) against poppler-utils'
 //     "pdftotext -layout -enc Latin1" on the same file: both sides are a program started, run
-//     and ended (ours pays the start-up of a program linked with every library of the reader)
-//     (goal: at most 1.1);
+//     and ended (ours pays the start-up of a program linked with every library of the reader),
+//     on the one core this benchmark is pinned to, so ours runs one worker (goal: at most 1.1;
+//     bench_Reader's "real" part measures the conversion on every core);
 //  2. the layout passes after conversion (page breaks, the three paragraph passes, formatting)
 //     on a generated 10 MB text book against one block read of that file, each side timed
 //     inside a forked child of its own (goal: at most 15);

@@ -25,10 +25,15 @@
 // then frames of the empty page with the loading or progress box are "none", and the first "text"
 // frame shows the book's first lines (under the "Loading eBook" box when the converted file is
 // reused): the first frame of the settle of the frame timing that ends the load.
+//  - a real manual of about 1000 pages (one of Debian's PDF manuals joined to itself with
+//    pdfunite, or the file BENCH_REAL_PDF names): start to text against `pdftotext -layout` of the
+//    same file (goal: at most 0.5, with the number of workers printed), and the bytes the first
+//    open reads from the file, counted by strace (goal: at most 2 x its size; with
+//    BENCH_READER_REF, that reader's too).
 // Usage: xvfb-run -a -s "-screen 0 1280x800x24" bench_Reader [start|cached|settle|inprocess|font|
-// big|frames|usage|sizes|ab]... (no argument: all but sizes and ab; "sizes" generates a 3000-page
-// PDF; "ab" compares the reader named by BENCH_READER_REF with this build's, start to text). The
-// environment's BENCH_PAIRS sets the number of pairs (5).
+// big|frames|usage|real|sizes|ab]... (no argument: all but sizes and ab; "sizes" generates a
+// 3000-page PDF; "ab" compares the reader named by BENCH_READER_REF with this build's, start to
+// text). The environment's BENCH_PAIRS sets the number of pairs (5).
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
@@ -875,6 +880,143 @@ bool BenchSizes(Display* d) {
   return true;
 }
 
+// ---- A real manual of about 1000 pages ----
+
+// The pages of a PDF, from pdfinfo; 0 when unknown.
+int PdfPages(const std::string& pdf) {
+  std::string out = RunOut({"pdfinfo", pdf}, 60);
+  size_t at = out.find("\nPages:");
+  return at == std::string::npos ? 0 : atoi(out.c_str() + at + 7);
+}
+
+// One of Debian's PDF manuals joined to itself with pdfunite until it has about 1000 pages (or
+// the file BENCH_REAL_PDF names, as it is); "" when none is installed.
+std::string MakeRealPdf(const std::string& dir, int* pages) {
+  if (const char* given = getenv("BENCH_REAL_PDF")) {
+    *pages = PdfPages(given);
+    return *pages > 0 ? given : "";
+  }
+  for (const char* manual : {"/usr/share/doc/libtasn1-doc/libtasn1.pdf", "/usr/share/doc/bash/bash.pdf",
+                             "/usr/share/doc/bash/bashref.pdf", "/usr/share/doc/glpk-doc/glpk.pdf"}) {
+    const int each = access(manual, R_OK) == 0 ? PdfPages(manual) : 0;
+    if (each <= 0) continue;
+    std::vector<std::string> args = {"pdfunite"};
+    int copies = (1000 + each / 2) / each;
+    if (copies < 1) copies = 1;
+    for (int i = 0; i < copies; i++) args.push_back(manual);
+    std::string pdf = dir + "/Manual.pdf";
+    args.push_back(pdf);
+    if (Run(args, "", 300) != 0) continue;
+    *pages = PdfPages(pdf);
+    printf("real: %s joined %d times: %d pages, %ld bytes\n", manual, copies, *pages, FileSize(pdf));
+    return pdf;
+  }
+  return "";
+}
+
+// The pid of the first child of pid (the program strace runs), 0 when it has none (yet).
+pid_t ChildOf(pid_t pid) {
+  char path[64];
+  snprintf(path, sizeof(path), "/proc/%d/task/%d/children", (int)pid, (int)pid);
+  FILE* f = fopen(path, "r");
+  if (!f) return 0;
+  int child = 0;
+  if (fscanf(f, "%d", &child) != 1) child = 0;
+  fclose(f);
+  return child;
+}
+
+// The bytes a program reads from the file at path (read calls of every kind, counted by strace
+// on descriptors open on that path) while the reader opens its book until the text shows; -1 on
+// failure.
+long BytesReadFrom(Display* d, const std::string& program, const std::string& home, const std::string& path) {
+  std::string log = home + "/strace.log";
+  pid_t pid = Spawn({"strace", "-f", "-y", "-qq", "-e", "trace=read,pread64,readv,preadv,preadv2", "-o", log,
+                     program},
+                    home);
+  pid_t child = 0;
+  for (double end = Now() + 30; !child && Now() < end; usleep(2000)) child = ChildOf(pid);
+  Window w = child ? FindWindow(d, child, 60) : 0;
+  Frame f;
+  bool text = false;
+  for (double end = Now() + 600; w && !text && Now() < end; usleep(20000)) text = Grab(d, w, &f) && ShowsText(f);
+  if (w) Close(d, w, pid);
+  else Wait(pid, 5);
+  if (!text) return -1;
+  FILE* in = fopen(log.c_str(), "r");
+  if (!in) return -1;
+  // A call that another thread's call interrupts in the log comes in two lines: the file on the
+  // first ("<unfinished ...>"), the count on the second ("<... read resumed>"), both led by the
+  // thread's id.
+  const std::string tag = "<" + path + ">";
+  long bytes = 0;
+  std::set<long> pending;
+  char line[4096];
+  while (fgets(line, sizeof(line), in)) {
+    const long tid = atol(line);
+    const bool resumed = strstr(line, "resumed>") != nullptr;
+    if (resumed ? !pending.erase(tid) : !strstr(line, tag.c_str())) continue;
+    if (strstr(line, "<unfinished ...>")) {
+      pending.insert(tid);
+      continue;
+    }
+    const char* eq = strrchr(line, '=');
+    if (eq && atol(eq + 1) > 0) bytes += atol(eq + 1);
+  }
+  fclose(in);
+  unlink(log.c_str());
+  return bytes;
+}
+
+// Start to text of the reader converting a real manual of about 1000 pages, against
+// `pdftotext -layout` of the same file; then the bytes its first open reads from the file.
+bool BenchReal(Display* d) {
+  std::string dir = TempDir();
+  int pages = 0;
+  std::string pdf = MakeRealPdf(dir, &pages);
+  std::string home = dir + "/home";
+  mkdir(home.c_str(), 0755);
+  if (pdf.empty() || !Prepare(home, pdf)) {
+    printf("real: no PDF manual installed (or the home could not be made): skipped\n");
+    RemoveTree(dir);
+    return true;
+  }
+  printf("real: %d workers on %d cores for %d pages\n", pdftotext_workersFor(pages),
+         (int)sysconf(_SC_NPROCESSORS_ONLN), pages);
+  std::string oracle = dir + "/oracle.txt";
+  g_grab_seconds.clear();
+  bench::Paired p;
+  auto convert = [&](const std::string& program) {
+    std::string c = CacheOf(home, pdf);
+    if (!c.empty()) unlink(c.c_str());
+    return TimeToText(d, {program}, home);
+  };
+  bool ok = bench::RunPaired(
+      g_pairs, [&] { return bench::TimeCommand({"pdftotext", "-layout", pdf, oracle}); },
+      [&] { return convert(Bin("lectrel")); }, &p);
+  if (!ok) {
+    fprintf(stderr, "bench_Reader: real failed\n");
+    RemoveTree(dir);
+    return false;
+  }
+  bench::PrintPaired("real_start_to_text", "pdftotext -layout (command)", "reader, start to text (converting)", p,
+                     "<= 0.5");
+  PrintGrabLag();
+  const long size = FileSize(pdf);
+  const char* ref = getenv("BENCH_READER_REF");
+  for (const std::string& program : {std::string(ref ? ref : ""), Bin("lectrel")}) {
+    if (program.empty()) continue;
+    std::string c = CacheOf(home, pdf);
+    if (!c.empty()) unlink(c.c_str());
+    long bytes = BytesReadFrom(d, program, home, pdf);
+    printf("real: %s read %ld bytes of the %ld-byte file on a first open\n", program.c_str(), bytes, size);
+    printf("RATIO first_open_bytes_vs_file%s %.3f goal <= 2\n", program == Bin("lectrel") ? "" : "_ref",
+           size > 0 ? (double)bytes / (double)size : 0.0);
+  }
+  RemoveTree(dir);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -887,7 +1029,8 @@ int main(int argc, char** argv) {
   if (getenv("BENCH_PAIRS")) g_pairs = atoi(getenv("BENCH_PAIRS"));
   std::set<std::string> parts;
   for (int i = 1; i < argc; i++) parts.insert(argv[i]);
-  if (parts.empty()) parts = {"start", "cached", "settle", "quit", "inprocess", "font", "big", "frames", "usage"};
+  if (parts.empty())
+    parts = {"start", "cached", "settle", "quit", "inprocess", "font", "big", "frames", "usage", "real"};
   printf("load before: %s\n", bench::Load().c_str());
   Books b;
   bool ok = true;
@@ -908,6 +1051,7 @@ int main(int argc, char** argv) {
   if (ok && parts.count("font")) ok = BenchFont();
   if (ok && parts.count("ab")) ok = PdfBook(&b) && BenchAb(d, b);
   if (ok && parts.count("sizes")) ok = BenchSizes(d);
+  if (ok && parts.count("real")) ok = BenchReal(d);
   if (!b.dir.empty()) RemoveTree(b.dir);
   XCloseDisplay(d);
   return ok ? 0 : 1;

@@ -71,16 +71,10 @@ const char kRecordMark[] = "Lectrel converted text";
 // one table of characters (named references, combining marks, invisible characters, ligatures);
 // 4 since HTML is read as a browser tokenizes it (preformatted lines, tables, definition lists,
 // every heading level, no script or style text, "<" and ">" that open no tag kept, the encoding
-// the page declares). A mark without a number is conversion 1.
+// the page declares), and PDF text is extracted as UTF-8 and written by that same table (before,
+// the PDF library's Latin-1 map dropped the letters of Central European languages). A mark without
+// a number is conversion 1. Every kind of book needs a cache of this conversion.
 const int kConversion = 4;
-
-// The conversion a cache of the book must come from: the first still serves PDFs, whose
-// conversion did not change.
-int ConversionNeeded(const char* book) {
-  for (const char* ext : {".txt", ".htm", ".html", ".opf"})
-    if (CacheEndsWithNoCase(book, ext)) return kConversion;
-  return 1;
-}
 
 // The conversion a record's mark line names; 0 when it is no mark.
 int RecordConversion(const char* line) {
@@ -175,7 +169,7 @@ bool CacheIsOfThisBook(const char* book, const char* cache_name, void* cache) {
   if (!f) return false;
   std::vector<char> buf(COM_FILE_LINE_MAX);
   char* line = buf.data();
-  bool ok = ComFileReadLine(f, line, COM_FILE_LINE_MAX) && RecordConversion(line) >= ConversionNeeded(book) &&
+  bool ok = ComFileReadLine(f, line, COM_FILE_LINE_MAX) && RecordConversion(line) >= kConversion &&
             ComFileReadLine(f, line, COM_FILE_LINE_MAX) && RecordPathLine(book) == line;
   CacheSource was;
   char end;
@@ -344,6 +338,30 @@ size_t TextBookToText(BookCharsDecoder* decoder, const unsigned char* in, size_t
   return o;
 }
 
+// The text of a PDF (UTF-8, in page order, as the PDF converter hands it over) as the bytes of
+// the converted text file: every character through the same writer as a text book's, so a PDF
+// shows a letter or its stand-in exactly as a text book of the same text does. The last byte is
+// held back for a mark that the next piece may put on it; a null text ends the text.
+BookCharsDecoder bc_pdf_decoder;
+unsigned char bc_pdf_held = 0;
+bool bc_pdf_holding = false;
+
+size_t PdfTextToText(const char* text, size_t len, char* out) {
+  unsigned char* o = reinterpret_cast<unsigned char*>(out);
+  size_t n = 0;
+  if (bc_pdf_holding) o[n++] = bc_pdf_held;
+  if (!text) {
+    unsigned int chars[4];
+    n = TextBookCharsToText(chars, BookCharsFinish(&bc_pdf_decoder, chars), o, n);
+    bc_pdf_holding = false;
+    return n;
+  }
+  n = TextBookToText(&bc_pdf_decoder, reinterpret_cast<const unsigned char*>(text), len, o, n);
+  bc_pdf_holding = n > 0;
+  if (bc_pdf_holding) bc_pdf_held = o[--n];
+  return n;
+}
+
 // Converts the text book pdf_filename into text_filename, each character as every kind of book
 // writes it (the byte-order mark giving nothing), line ends and form feeds kept; with progress, and cancelled (answering 1 at once) when
 // quit_loading_book is set. 1 on success.
@@ -388,11 +406,13 @@ char ConvertBook(const char* cache_name) {
   // Anything else is taken for a PDF.
   ShowConvertingBox();
   pdftotext_setDisplayProgressProc(DisplayProgressProc);
+  pdftotext_setTextMapProc(PdfTextToText);
   char arg0[] = "Lectrel";
   char arg1[] = "-layout";
   char* argv[] = {arg0, arg1, pdf_filename, text_filename, nullptr};
   int result = pdftotext_main(4, argv);
   pdftotext_setDisplayProgressProc(nullptr);
+  pdftotext_setTextMapProc(nullptr);
   MainTurnOffBoxMessage();
   // A conversion that the cancel stopped in the middle of a page failed on a read not made.
   if (result == 0 || quit_loading_book) return 1;
@@ -404,7 +424,9 @@ char ConvertBook(const char* cache_name) {
 
 char DisplayProgressProc(int first_page, int last_page, int page_done) {
   if (quit_loading_book) return 0;
-  if (last_page - first_page <= 0) MainDisplayProgressMessage(nullptr, 1.0f);
+  // A one-page book shows the whole once its page is done (not while the converter only asks
+  // whether to go on).
+  if (last_page - first_page <= 0 && page_done >= first_page) MainDisplayProgressMessage(nullptr, 1.0f);
   int pages = last_page - first_page + 1;
   float fraction = pages > 0 ? static_cast<float>(page_done) / static_cast<float>(pages) : 1.0f;
   MainDisplayProgressMessage(nullptr, fraction);

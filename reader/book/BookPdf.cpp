@@ -1,16 +1,28 @@
 // The PDF library's text-extraction tool as a function. The library's document class cannot gain
-// a member here, so the page loop lives in pdftotext_main: one page at a time into the text
-// device, with the progress procedure after each page.
+// a member here, so the page loop lives in pdftotext_main: each worker puts one page at a time
+// through its own text device, and the calling thread writes the pages in order and reports the
+// progress.
 #include "BookPdf.h"
 
+#include <sched.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <poppler/Error.h>
+#include <poppler/GfxState.h>
 #include <poppler/GlobalParams.h>
 #include <poppler/PDFDoc.h>
 #include <poppler/Stream.h>
@@ -25,6 +37,12 @@ _PdfProgressProc pdftotext_displayProgressProc = nullptr;
 void pdftotext_setDisplayProgressProc(_PdfProgressProc proc) { pdftotext_displayProgressProc = proc; }
 
 namespace {
+
+// Settings of the next calls.
+_PdfTextMapProc pdftotext_textMapProc = nullptr;
+int pt_workers = 0;                // 0: as many as cores
+int64_t pt_in_memory_limit = -1;  // negative: a quarter of the machine's memory
+const int kMaxWorkers = 16;
 
 // The tool's option globals; reset before every parse so that repeated calls start clean.
 int pt_first_page;
@@ -177,25 +195,62 @@ std::string PdfDefaultOutputName(const char* pdf) {
   return name;
 }
 
-// The text file as the library's text device writes it: through the file layer, every write
-// checked, so a text that could not be written whole (a full disk, a file-size limit, an I/O
-// error) is a failed conversion and never passes for the book.
+// ---- The text file ----
+
+// The text file as written: through the file layer, every write checked, so a text that could not
+// be written whole (a full disk, a file-size limit, an I/O error) is a failed conversion and never
+// passes for the book.
 struct PdfTextFile {
   void* file;
   bool failed;
 };
 
-void PdfWriteText(void* stream, const char* text, int len) {
-  PdfTextFile* out = static_cast<PdfTextFile*>(stream);
-  if (out->failed || len <= 0) return;
-  if (!ComFileWrite(out->file, text, static_cast<uint32_t>(len))) out->failed = true;
+void PdfWriteBytes(PdfTextFile* out, const char* text, size_t len) {
+  const size_t kMaxWrite = size_t(1) << 30;
+  while (!out->failed && len > 0) {
+    const size_t n = len < kMaxWrite ? len : kMaxWrite;
+    if (!ComFileWrite(out->file, text, static_cast<uint32_t>(n))) out->failed = true;
+    text += n;
+    len -= n;
+  }
 }
 
-void PdfWriteStr(PdfTextFile* out, const char* text) { PdfWriteText(out, text, static_cast<int>(strlen(text))); }
+void PdfWriteStr(PdfTextFile* out, const char* text) { PdfWriteBytes(out, text, strlen(text)); }
 
-// The book as the library reads it: through the file layer, every read checked. The library takes
-// a read that brings nothing for the end of the data and goes on with what it has (a cut page
-// list, pages without their text), so a read error is kept here and fails the conversion.
+// The text goes through the map procedure in pieces of about this many bytes.
+const size_t kMapPiece = 1 << 16;
+
+// A page's text as it goes into the file: as extracted, or through the map procedure in pieces
+// that never cut a UTF-8 character (a piece never begins with a continuation byte).
+void PdfWritePage(PdfTextFile* out, const std::string& text, _PdfTextMapProc map, std::vector<char>* mapped) {
+  if (!map) {
+    PdfWriteBytes(out, text.data(), text.size());
+    return;
+  }
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t at = 0; at < text.size() && !out->failed;) {
+    size_t n = text.size() - at < kMapPiece ? text.size() - at : kMapPiece;
+    size_t cut = n;
+    while (at + cut < text.size() && cut > 0 && (bytes[at + cut] & 0xC0) == 0x80) cut--;
+    if (cut > 0) n = cut;  // else a run of stray continuation bytes: any cut will do
+    mapped->resize(3 * n + 4);
+    PdfWriteBytes(out, mapped->data(), map(text.data() + at, n, mapped->data()));
+    at += n;
+  }
+}
+
+// The end of the text: what the map procedure held back.
+void PdfEndMappedText(PdfTextFile* out, _PdfTextMapProc map) {
+  char tail[16];
+  if (map) PdfWriteBytes(out, tail, map(nullptr, 0, tail));
+}
+
+// ---- The book as the library reads it ----
+
+// The book read from its file through the file layer, every read checked: the library takes a
+// read that brings nothing for the end of the data and goes on with what it has (a cut page list,
+// pages without their text), so a read error is kept here and fails the conversion. Only for a
+// book too big to hold in memory: the file layer is the calling thread's.
 struct PdfSource {
   FILE* file = nullptr;
   Goffset size = 0;
@@ -235,18 +290,269 @@ class PdfCheckedStream : public BaseSeekInputStream {
   Goffset pos_ = 0;
 };
 
+// The whole book in memory, read in blocks through the file layer (every read checked, and the
+// file layer's stop check asked before each, so a cancel is seen while a slow share answers: a
+// block is a few of a network share's requests). Null when a read failed, or when the memory could
+// not be had (*no_memory set).
+std::unique_ptr<char[]> PdfFetch(FILE* file, int64_t size, bool* no_memory) {
+  const int64_t kBlock = 256 << 10;
+  *no_memory = false;
+  std::unique_ptr<char[]> bytes(new (std::nothrow) char[size > 0 ? size : 1]);
+  if (!bytes) return *no_memory = true, nullptr;
+  for (int64_t at = 0; at < size;) {
+    const int64_t n = size - at < kBlock ? size - at : kBlock;
+    if (!ComFileRead(file, bytes.get() + at, static_cast<uint32_t>(n))) return nullptr;
+    at += n;
+  }
+  return bytes;
+}
+
+// Books of at most this many bytes are read into memory.
+int64_t PdfInMemoryLimit() {
+  if (pt_in_memory_limit >= 0) return pt_in_memory_limit;
+  const long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page_size <= 0) return int64_t(1) << 30;
+  return static_cast<int64_t>(pages) * page_size / 4;
+}
+
+// ---- Extraction ----
+
+// What every worker's text device is made with.
+struct PdfTextOptions {
+  bool phys_layout, raw_order, page_breaks;
+  EndOfLineKind eol;
+};
+
+void PdfCollectText(void* stream, const char* text, int len) {
+  if (len > 0) static_cast<std::string*>(stream)->append(text, static_cast<size_t>(len));
+}
+
+// A document and a text device of its own, which write each page's text into `text`.
+struct PdfExtractor {
+  std::unique_ptr<PDFDoc> doc;
+  std::string text;
+  std::unique_ptr<TextOutputDev> dev;
+
+  bool Start(const PdfTextOptions& o) {
+    dev = std::make_unique<TextOutputDev>(PdfCollectText, &text, o.phys_layout, 0.0, o.raw_order);
+    if (!dev->isOk()) return false;
+    dev->setTextEOL(o.eol);
+    dev->setTextPageBreaks(o.page_breaks);
+    return true;
+  }
+  // The text of a page into `text`; abort (with data) may cut it short.
+  void Page(int page, bool (*abort)(void*), void* data) {
+    text.clear();
+    doc->displayPage(dev.get(), page, 72, 72, 0, false, true, false, abort, data);
+  }
+};
+
+// The book's bytes in memory, and what every worker opens them with.
+struct PdfBytes {
+  const char* bytes;
+  int64_t size;
+  std::optional<GooString> owner_pw, user_pw;
+
+  std::unique_ptr<PDFDoc> Open() const {
+    auto doc = std::make_unique<PDFDoc>(new MemStream(bytes, 0, size, Object(objNull)), owner_pw, user_pw);
+    if (!doc->isOk()) doc.reset();
+    return doc;
+  }
+};
+
+// Pages extracted by the workers and joined by the calling thread. Workers take pages in order,
+// each the next one not taken, but never more than `ahead` pages past the last page written, so
+// the text held waiting for a slower page stays bounded.
+struct PdfJob {
+  const PdfBytes* book;
+  PdfTextOptions options;
+  int first, pages, ahead;
+
+  std::mutex m;
+  std::condition_variable changed;  // to the joining thread: a page done, a worker failed
+  std::condition_variable room;     // to the workers: pages written, or the stop
+  int taken = 0, done = 0, written = 0;
+  std::vector<std::string> text;  // by page index, from taken until written
+  std::vector<char> ready;
+  bool failed = false;
+  std::atomic<bool> stop{false};
+
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(m);
+      stop = true;
+    }
+    room.notify_all();
+  }
+};
+
+bool PdfStopAsked(void* job) { return static_cast<PdfJob*>(job)->stop.load(std::memory_order_relaxed); }
+
+// A worker: its own document on the book's bytes (the first worker is handed the one opened to
+// check the book), pages taken one at a time until none is left or the stop.
+void PdfWork(PdfJob* job, std::unique_ptr<PDFDoc> doc) {
+  try {
+    PdfExtractor ex;
+    ex.doc = doc ? std::move(doc) : job->book->Open();
+    if (ex.doc && ex.Start(job->options)) {
+      for (;;) {
+        int index;
+        {
+          std::unique_lock<std::mutex> lock(job->m);
+          job->room.wait(lock, [job] {
+            return job->stop || job->taken >= job->pages || job->taken < job->written + job->ahead;
+          });
+          if (job->stop || job->taken >= job->pages) return;
+          index = job->taken++;
+        }
+        ex.Page(job->first + index, PdfStopAsked, job);
+        if (job->stop) return;  // the page may have been cut short
+        {
+          std::lock_guard<std::mutex> lock(job->m);
+          job->text[index].swap(ex.text);
+          job->ready[index] = 1;
+          job->done++;
+        }
+        job->changed.notify_one();
+      }
+    }
+  } catch (...) {
+  }
+  {
+    std::lock_guard<std::mutex> lock(job->m);
+    job->failed = true;
+    job->stop = true;
+  }
+  job->room.notify_all();
+  job->changed.notify_one();
+}
+
+// The workers of a job, stopped and joined on every way out.
+struct PdfWorkers {
+  PdfJob* job;
+  std::vector<std::thread> threads;
+  ~PdfWorkers() {
+    job->Stop();
+    for (std::thread& t : threads) t.join();
+  }
+};
+
+// How a conversion's page loop ended.
+enum PdfEnd { kPdfDone, kPdfStopped, kPdfReadFailed, kPdfWriteFailed };
+
+// The progress procedure asked at most this often while no page is done, so a cancel is seen
+// during a long page.
+const auto kProgressPoll = std::chrono::milliseconds(50);
+
+// Extracts pages first .. first + pages - 1 of the book in memory on `workers` threads (first_doc
+// is the document opened to check the book) and writes them in page order on this thread.
+PdfEnd PdfExtractInParallel(const PdfBytes& book, std::unique_ptr<PDFDoc> first_doc, const PdfTextOptions& options,
+                            int first, int pages, int workers, PdfTextFile* out, _PdfTextMapProc map,
+                            _PdfProgressProc proc) {
+  PdfJob job;
+  job.book = &book;
+  job.options = options;
+  job.first = first;
+  job.pages = pages;
+  job.ahead = 4 * workers;
+  job.text.resize(static_cast<size_t>(pages));
+  job.ready.assign(static_cast<size_t>(pages), 0);
+  {
+    // Colour profiles the library makes once for the whole process on first use: made here, before
+    // any worker could race another to make them.
+    PDFRectangle box(0, 0, 1, 1);
+    GfxState warm(72, 72, &box, 0, false);
+  }
+  PdfWorkers running{&job, {}};
+  for (int i = 0; i < workers; i++) {
+    try {
+      running.threads.emplace_back(PdfWork, &job, i == 0 ? std::move(first_doc) : nullptr);
+    } catch (...) {
+      if (running.threads.empty()) return kPdfReadFailed;
+      break;  // fewer workers than asked
+    }
+  }
+
+  const int last = first + pages - 1;
+  int reported = 0;  // pages told to the progress procedure
+  auto asked = std::chrono::steady_clock::now();
+  std::vector<std::string> batch;
+  std::vector<char> mapped;
+  for (;;) {
+    int done;
+    batch.clear();
+    {
+      std::unique_lock<std::mutex> lock(job.m);
+      job.changed.wait_for(lock, kProgressPoll, [&] { return job.failed || job.done > reported; });
+      if (job.failed) return kPdfReadFailed;
+      done = job.done;
+      for (int i = job.written; i < pages && job.ready[i]; i++) {
+        batch.emplace_back();
+        batch.back().swap(job.text[i]);
+        job.ready[i] = 0;
+      }
+    }
+    for (std::string& page : batch) {
+      PdfWritePage(out, page, map, &mapped);
+      std::string().swap(page);
+    }
+    if (out->failed) return kPdfWriteFailed;
+    if (!batch.empty()) {
+      {
+        std::lock_guard<std::mutex> lock(job.m);
+        job.written += static_cast<int>(batch.size());
+      }
+      job.room.notify_all();
+    }
+    if (proc) {
+      const auto now = std::chrono::steady_clock::now();
+      if (reported < done) {
+        while (reported < done)
+          if (!static_cast<unsigned char>(proc(first, last, first + reported++))) return kPdfStopped;
+        asked = now;
+      } else if (now - asked >= kProgressPoll) {
+        if (!static_cast<unsigned char>(proc(first, last, first - 1 + reported))) return kPdfStopped;
+        asked = now;
+      }
+    } else {
+      reported = done;
+    }
+    std::lock_guard<std::mutex> lock(job.m);
+    if (job.written == pages) return kPdfDone;
+  }
+}
+
+// The book read from its file on this thread alone, page after page.
+PdfEnd PdfExtractInline(std::unique_ptr<PDFDoc> doc, const PdfSource& source, const PdfTextOptions& options,
+                        int first, int last, PdfTextFile* out, _PdfTextMapProc map, _PdfProgressProc proc) {
+  PdfExtractor ex;
+  ex.doc = std::move(doc);
+  if (!ex.Start(options)) return kPdfWriteFailed;
+  std::vector<char> mapped;
+  for (int page = first; page <= last; page++) {
+    ex.Page(page, nullptr, nullptr);
+    if (source.failed) return kPdfReadFailed;
+    PdfWritePage(out, ex.text, map, &mapped);
+    if (out->failed) return kPdfWriteFailed;
+    if (proc && !static_cast<unsigned char>(proc(first, last, page))) return kPdfStopped;
+  }
+  return kPdfDone;
+}
+
 // Everything after the library's set-up; the caller owns the parameters object.
 int PdfConvert(const char* pdf_name, const char* out_name) {
-  // The converted text file is single-byte: Latin-1 unless the caller names another encoding.
-  globalParams->setTextEncoding(pt_text_enc_name[0] ? pt_text_enc_name : "Latin1");
-  EndOfLineKind eol = TextOutputDev::defaultEndOfLine();
+  const _PdfTextMapProc map = pdftotext_textMapProc;
+  // The converted text file is single-byte: Latin-1 unless the caller names another encoding, or
+  // UTF-8 for the caller's own map to single bytes.
+  globalParams->setTextEncoding(map ? "UTF-8" : pt_text_enc_name[0] ? pt_text_enc_name : "Latin1");
+  PdfTextOptions options = {pt_phys_layout, pt_raw_order, !pt_no_page_breaks, TextOutputDev::defaultEndOfLine()};
   if (pt_text_eol[0]) {
     if (!strcmp(pt_text_eol, "unix"))
-      eol = eolUnix;
+      options.eol = eolUnix;
     else if (!strcmp(pt_text_eol, "dos"))
-      eol = eolDOS;
+      options.eol = eolDOS;
     else if (!strcmp(pt_text_eol, "mac"))
-      eol = eolMac;
+      options.eol = eolMac;
     else
       fprintf(stderr, "Bad '-eol' value on command line\n");
   }
@@ -256,19 +562,38 @@ int PdfConvert(const char* pdf_name, const char* out_name) {
     return 99;
   }
 
-  std::optional<GooString> owner_pw, user_pw;
-  if (pt_owner_password[0] != '\001') owner_pw = GooString(pt_owner_password);
-  if (pt_user_password[0] != '\001') user_pw = GooString(pt_user_password);
-  // Opened as a local file: a book path is never taken for a URL to fetch. Poppler reads the
-  // file the file layer opened, so a FIFO or a device named as the book is refused as a missing
-  // book is, where poppler's own open would wait on it. The streams share the open file.
+  PdfBytes book = {nullptr, 0, {}, {}};
+  if (pt_owner_password[0] != '\001') book.owner_pw = GooString(pt_owner_password);
+  if (pt_user_password[0] != '\001') book.user_pw = GooString(pt_user_password);
+  // Opened as a local file: a book path is never taken for a URL to fetch. The library reads what
+  // the file layer read, so a FIFO or a device named as the book is refused as a missing book is,
+  // where the library's own open would wait on it.
   auto source = std::make_shared<PdfSource>();
   source->file = static_cast<FILE*>(ComFileOpenForReadingIfExists(pdf_name));
   source->size = source->file ? static_cast<Goffset>(ComFileGetSize64(source->file)) : -1;
   if (source->size < 0) return 1;
-  auto* stream = new PdfCheckedStream(source, 0, false, source->size, Object(objNull));
-  std::unique_ptr<PDFDoc> doc = std::make_unique<PDFDoc>(stream, owner_pw, user_pw);
-  if (!doc || !doc->isOk() || source->failed) return 1;
+  // The book is fetched once, whole, and every worker's document reads those bytes: a share is
+  // asked for each byte once, where the library's own reads come back to the same bytes dozens of
+  // times. A book too big for that is read as the library asks, on this thread alone.
+  std::unique_ptr<char[]> bytes;
+  if (source->size <= PdfInMemoryLimit()) {
+    bool no_memory = false;
+    bytes = PdfFetch(source->file, source->size, &no_memory);
+    if (!bytes && !no_memory) return 1;
+  }
+  std::unique_ptr<PDFDoc> doc;
+  if (bytes) {
+    ComFileClose(source->file);
+    source->file = nullptr;
+    book.bytes = bytes.get();
+    book.size = source->size;
+    doc = book.Open();
+  } else {
+    doc = std::make_unique<PDFDoc>(new PdfCheckedStream(source, 0, false, source->size, Object(objNull)), book.owner_pw,
+                                   book.user_pw);
+    if (!doc->isOk()) doc.reset();
+  }
+  if (!doc || source->failed) return 1;
 
   std::string text_name = out_name ? std::string(out_name) : PdfDefaultOutputName(pdf_name);
 
@@ -279,36 +604,60 @@ int PdfConvert(const char* pdf_name, const char* out_name) {
   PdfTextFile out = {ComFileCreateForWriting(text_name.c_str()), false};
   if (!out.file) return 2;
   if (pt_html_meta) PdfWriteStr(&out, "<html>\n<head>\n</head>\n<body>\n<pre>\n");
-
-  std::unique_ptr<TextOutputDev> text_out =
-      std::make_unique<TextOutputDev>(PdfWriteText, &out, pt_phys_layout, 0.0, pt_raw_order);
-  if (!text_out->isOk()) {
-    ComFileClose(out.file);
-    return 2;
+  if (map) {
+    char dropped[16];
+    map(nullptr, 0, dropped);  // a map procedure starts afresh
   }
-  text_out->setTextEOL(eol);
-  if (pt_no_page_breaks) text_out->setTextPageBreaks(false);
 
-  _PdfProgressProc proc = pdftotext_displayProgressProc;
-  for (int page = first; page <= last && !out.failed && !source->failed; page++) {
-    doc->displayPage(text_out.get(), page, 72, 72, 0, false, true, false);
-    if (proc && !static_cast<unsigned char>(proc(first, last, page))) break;
+  const _PdfProgressProc proc = pdftotext_displayProgressProc;
+  PdfEnd end = kPdfDone;
+  if (first <= last && !out.failed) {
+    if (bytes)
+      end = PdfExtractInParallel(book, std::move(doc), options, first, last - first + 1,
+                                 pdftotext_workersFor(last - first + 1), &out, map, proc);
+    else
+      end = PdfExtractInline(std::move(doc), *source, options, first, last, &out, map, proc);
   }
-  text_out.reset();
-  if (source->failed) {
-    // A page read in part is not the book: the conversion failed, and what was written never
-    // takes the output's name (the file layer has logged the read).
+  if (end == kPdfDone) PdfEndMappedText(&out, map);
+  if (end == kPdfDone && pt_html_meta) PdfWriteStr(&out, "</pre>\n</body>\n</html>\n");
+  if (end != kPdfDone || out.failed) {
+    // A text cut short by a failed read, a failed write or a stop is not the book: what was
+    // written never takes the output's name (the file layer has logged a read or write).
     ComFileDiscard(out.file);
-    return 1;
+    return end == kPdfStopped ? 0 : end == kPdfReadFailed ? 1 : 2;
   }
-
-  if (pt_html_meta) PdfWriteStr(&out, "</pre>\n</body>\n</html>\n");
   // The file takes its name only when every byte of it was written.
-  if (!ComFileClose(out.file) || out.failed) return 2;
-  return 0;
+  return ComFileClose(out.file) ? 0 : 2;
 }
 
 }  // namespace
+
+void pdftotext_setTextMapProc(_PdfTextMapProc proc) { pdftotext_textMapProc = proc; }
+
+void pdftotext_setWorkers(int workers) { pt_workers = workers > 0 ? workers : 0; }
+
+int pdftotext_workersFor(int num_pages) {
+  // The cores this process may run on (a process pinned to one core gains nothing from more
+  // workers, and each opens the book anew).
+  int cores = 0;
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) cores = CPU_COUNT(&set);
+  if (cores < 1) cores = static_cast<int>(std::thread::hardware_concurrency());
+  int n = pt_workers > 0 ? pt_workers : cores;
+  if (n > kMaxWorkers) n = kMaxWorkers;
+  // Every document keeps each page it has walked to (a few kilobytes each, measured 3 to 6 on
+  // manuals and generated books), and every worker's walks to the end: books of many thousands of
+  // pages get fewer workers, so those pages held over all documents stay within a budget.
+  const int64_t kPageMemoryBudget = int64_t(512) << 20, kPageMemory = 8 << 10;
+  if (num_pages > 0 && pt_workers == 0) {
+    const int64_t fit = kPageMemoryBudget / (kPageMemory * num_pages);
+    if (fit < n) n = static_cast<int>(fit);
+  }
+  if (n > num_pages) n = num_pages;
+  return n > 1 ? n : 1;
+}
+
+void pdftotext_setInMemoryLimit(int64_t bytes) { pt_in_memory_limit = bytes; }
 
 int pdftotext_main(int argc, char** argv) {
   PdfResetOptions();

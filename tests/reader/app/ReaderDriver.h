@@ -100,11 +100,12 @@ inline bool PrepareHome(const std::string& home, const std::string& book, int wi
   return RunWithHome({tool, book, std::to_string(width), std::to_string(height)}, home, 30) == 0;
 }
 
-// A PDF of 4000 pages of the sample text, long enough to convert for a while. True when written.
-inline bool MakeLongPdf(const std::string& home, const std::string& pdf) {
+// A PDF of the sample text (4000 pages unless asked), long enough to convert for a while. True
+// when written.
+inline bool MakeLongPdf(const std::string& home, const std::string& pdf, int pages = 4000) {
   const std::string tool = std::string(LECTREL_BINARY_DIR) + "/tools/gen_sample_pdf";
   const std::string src = std::string(LECTREL_RESOURCES) + "/Samples/Sample.txt";
-  return RunWithHome({tool, src, pdf, "4000"}, home, 60) == 0;
+  return RunWithHome({tool, src, pdf, std::to_string(pages)}, home, 120) == 0;
 }
 
 // Loads into this process's `config` the settings the reader left in home.

@@ -260,21 +260,25 @@ TEST_F(StartStopEndToEnd, ASignalEndsTheReaderAtAnyMoment) {
 
 // A load's long steps as a person meets them with the book on a slow share (every read of its
 // folder answered after 200 ms, where a PDF page takes dozens) or with a big book on the local
-// disk: a signal or the window's close in the middle of the load ends the reader within a second,
-// through its own exit; Escape comes back to the Load screen within a second. Nothing of the cut
-// load stays: no temporary, no cache, no reading position for the book never shown.
+// disk, or a PDF of many pages whose pages are being converted on every core (the moment: its
+// progress box shown): a signal or the window's close in the middle of the load ends the reader
+// within a second, through its own exit; Escape comes back to the Load screen within a second.
+// Nothing of the cut load stays: no temporary, no cache, no reading position for the book never
+// shown.
 TEST_F(StartStopEndToEnd, ALongLoadAnswersASignalACloseAndEscapeWithinASecond) {
   if (!getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
   const std::string share = home_ + "/share/";
   ASSERT_EQ(mkdir(share.c_str(), 0755), 0);
   const std::string pdf = share + "Long.pdf", text = share + "Book.txt", big = home_ + "/Big.txt";
+  const std::string huge = home_ + "/Huge.pdf";
   struct Books {  // the big ones go with the test, whatever its outcome
     std::vector<std::string> paths;
     ~Books() {
       for (const std::string& p : paths) unlink(p.c_str());
     }
-  } books{{pdf, text, big}};
+  } books{{pdf, text, big, huge}};
   ASSERT_TRUE(MakeLongPdf(home_, pdf));
+  ASSERT_TRUE(MakeLongPdf(home_, huge, 20000));
   ASSERT_TRUE(WriteBook(text, 8 << 20, true));
   ASSERT_TRUE(WriteBook(big, 200 << 20, false));
   enum How { kSignal, kClose, kEscape };
@@ -283,6 +287,7 @@ TEST_F(StartStopEndToEnd, ALongLoadAnswersASignalACloseAndEscapeWithinASecond) {
     std::string book;
     const char* cache;  // the name its converted text would have
     How how;
+    bool at_box = false;  // the moment is when the progress box shows, not 1.5 s in
   } rows[] = {
       {"PDF conversion on a slow share", pdf, "Long.txt", kSignal},
       {"PDF conversion on a slow share", pdf, "Long.txt", kClose},
@@ -292,6 +297,8 @@ TEST_F(StartStopEndToEnd, ALongLoadAnswersASignalACloseAndEscapeWithinASecond) {
       {"text book load on a slow share", text, "Book.txt", kEscape},
       {"layout of a big book", big, "Big.txt", kSignal},
       {"layout of a big book", big, "Big.txt", kClose},
+      {"PDF pages on every core", huge, "Huge.txt", kSignal, true},
+      {"PDF pages on every core", huge, "Huge.txt", kEscape, true},
   };
   const char* const kHow[] = {"SIGTERM", "window close", "Escape"};
   for (const Row& row : rows) {
@@ -305,7 +312,7 @@ TEST_F(StartStopEndToEnd, ALongLoadAnswersASignalACloseAndEscapeWithinASecond) {
     r.SetEnv("NO_AT_BRIDGE", "1");
     ASSERT_TRUE(r.Start());
     r.PointAtWindow();
-    if (row.how == kEscape) {
+    if (row.how == kEscape || row.at_box) {
       // The progress box with its Escape hint, on a text book's load too.
       ASSERT_TRUE(r.WaitForProgressBox(10)) << "no progress box during the load";
     } else {

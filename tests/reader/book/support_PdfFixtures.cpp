@@ -54,7 +54,7 @@ bool PdfFixtureWrite(const std::string& path, const std::vector<PdfFixturePage>&
       cairo_select_font_face(cr, t.mono ? "DejaVu Sans Mono" : "DejaVu Serif", CAIRO_FONT_SLANT_NORMAL,
                              CAIRO_FONT_WEIGHT_NORMAL);
       cairo_set_font_size(cr, t.size);
-      std::string utf8 = Latin1ToUtf8(t.latin1);
+      std::string utf8 = t.utf8 ? t.latin1 : Latin1ToUtf8(t.latin1);
       double x = t.x;
       if (t.centred) {
         cairo_text_extents_t ext;

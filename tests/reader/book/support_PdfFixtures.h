@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-// One piece of text on a page, in points from the top left; text in Latin-1.
+// One piece of text on a page, in points from the top left; text in Latin-1 (or UTF-8).
 struct PdfFixtureText {
   double x;
   double y;
@@ -13,6 +13,7 @@ struct PdfFixtureText {
   std::string latin1;
   bool centred = false;  // x is the centre of the text
   bool mono = false;     // a fixed-pitch face, so blanks keep their width
+  bool utf8 = false;     // the text is UTF-8 already
 };
 
 typedef std::vector<PdfFixtureText> PdfFixturePage;

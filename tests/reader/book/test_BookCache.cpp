@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "BookCache.h"
+#include "BookPdf.h"
 #include "Config.h"
 #include "ComDebug.h"
 #include "ComFile.h"
@@ -28,6 +29,15 @@
 namespace {
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// The fractions the progress box showed, each run of one value once: the PDF converter asks the
+// box again while no page is done, which shows the same fraction again.
+std::vector<float> Shown(const std::vector<float>& fractions) {
+  std::vector<float> shown;
+  for (float f : fractions)
+    if (shown.empty() || shown.back() != f) shown.push_back(f);
+  return shown;
+}
 
 struct LongBook;
 
@@ -119,7 +129,7 @@ TEST_F(BookCacheTest, PdfIsConvertedLikeTheOracleWithProgress) {
   EXPECT_FALSE(Exists(dir_ + "/Harbour.txt.part"));
 
   // The box opens at 0, then shows the share of pages done after every page.
-  EXPECT_EQ((std::vector<float>{0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f}), main_fake_calls.fractions);
+  EXPECT_EQ((std::vector<float>{0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f}), Shown(main_fake_calls.fractions));
   EXPECT_EQ("Converting File - Harbour", main_fake_calls.texts.front());
   EXPECT_EQ(1, main_fake_calls.turn_off_calls);
 
@@ -134,7 +144,7 @@ TEST_F(BookCacheTest, PdfIsConvertedLikeTheOracleWithProgress) {
   load_control_force_reconvert = 1;
   EXPECT_EQ(1, CreateTextFileIfNeeded());
   EXPECT_EQ(Oracle(pdf), Read(text_filename));
-  EXPECT_EQ(6, main_fake_calls.progress_calls);
+  EXPECT_LE(6, main_fake_calls.progress_calls);
 }
 
 TEST_F(BookCacheTest, EmptyCacheCountsAsAbsent) {
@@ -151,7 +161,11 @@ TEST_F(BookCacheTest, OnePageBookReportsTheWholeTwice) {
   ASSERT_TRUE(PdfFixtureWriteSampleBook(pdf, 1));
   UseBook("One.pdf", "One");
   EXPECT_EQ(1, CreateTextFileIfNeeded());
-  EXPECT_EQ((std::vector<float>{0.0f, 1.0f, 1.0f}), main_fake_calls.fractions);
+  // Nothing but 0 until the page is done (the converter may ask meanwhile), then 1 twice.
+  std::vector<float> f = main_fake_calls.fractions;
+  ASSERT_LE(3u, f.size());
+  EXPECT_EQ((std::vector<float>{1.0f, 1.0f}), std::vector<float>(f.end() - 2, f.end()));
+  EXPECT_EQ((std::vector<float>{0.0f}), Shown(std::vector<float>(f.begin(), f.end() - 2)));
 }
 
 TEST_F(BookCacheTest, CancelStopsAfterThePageAndLeavesNoFile) {
@@ -322,12 +336,11 @@ TEST_F(BookCacheTest, WriteFailureInEveryConverterFailsAndTheNextLoadIsWhole) {
 // A read of the book that fails part of the way through (a disk or share failing for a moment)
 // fails the conversion: no cache, no record, no temporary; once the disk is back the next load
 // converts the whole book. The read that fails lies inside the book's own reads (for the OPF
-// package, in its second part; for the PDF, once where its tables are read and once among its
-// pages; for the UTF-8 text, once in the check of its encoding and once in its conversion), so
+// package, in its second part; for the PDF, the one read that fetches it whole; for the UTF-8 text, once in the check of its encoding and once in its conversion), so
 // that what came before it would make a plausible book.
 TEST_F(BookCacheTest, ReadFailureInEveryConverterFailsAndTheNextLoadIsWhole) {
   const std::vector<std::pair<std::string, int>> faults = {
-      {"pdf", 60}, {"pdf", 800}, {"html", 10}, {"opf", 40}, {"utf-8 text", 1}, {"utf-8 text", 2}};
+      {"pdf", 1}, {"html", 10}, {"opf", 40}, {"utf-8 text", 1}, {"utf-8 text", 2}};
   for (const auto& fault : faults) {
     SCOPED_TRACE(fault.first + " read " + std::to_string(fault.second));
     std::vector<std::string> names;
@@ -714,8 +727,9 @@ TEST_F(BookCacheTest, CharactersReadAlikeInTextBooksAndHtmlHoweverWritten) {
   load_control_force_reconvert = 0;
 }
 
-// A cache whose record names an older conversion (none, or 2) was made before book text was read
-// as it is now: a text, HTML or OPF book is converted again once; a PDF is kept.
+// A cache whose record names an older conversion (none, 2 or 3) was made before book text was
+// read as it is now (a PDF's letters through the library's Latin-1 map until 3): every book is
+// converted again once.
 TEST_F(BookCacheTest, ACacheOfAnOlderConversionIsRemadeWhereTextReadsOtherwise) {
   const std::string html = "<html><body><p>Don&rsquo;t.</p></body></html>\n";
   ASSERT_EQ(0, mkdir((dir_ + "/books").c_str(), 0755));
@@ -724,16 +738,15 @@ TEST_F(BookCacheTest, ACacheOfAnOlderConversionIsRemadeWhereTextReadsOtherwise) 
   const struct {
     const char* file;
     std::string bytes;  // empty: made above
-    bool converted;
     const char* reads;  // what the text holds
   } cases[] = {
-      {"books/Book.txt", "Don\xE2\x80\x99t \xEF\xAC\x81nd.\n", true, "Don't find.\n"},
-      {"Book.html", html, true, "Don't.\n"},
+      {"books/Book.txt", "Don\xE2\x80\x99t \xEF\xAC\x81nd.\n", "Don't find.\n"},
+      {"Book.html", html, "Don't.\n"},
       {"Book.opf",
        "<package>\n<manifest>\n<item id=\"a\" href=\"part.html\" media-type=\"application/xhtml+xml\"/>\n"
        "</manifest>\n<spine>\n<itemref idref=\"a\"/>\n</spine>\n</package>\n",
-       true, "Don't.\n"},
-      {"Sample.pdf", "", false, ""},
+       "Don't.\n"},
+      {"Sample.pdf", "", "Ren\xE9"},
   };
   for (const auto& c : cases) {
     for (const char* mark : {"", " 2", " 3"}) {
@@ -750,13 +763,119 @@ TEST_F(BookCacheTest, ACacheOfAnOlderConversionIsRemadeWhereTextReadsOtherwise) 
       ASSERT_NE(std::string::npos, made.find('\n'));
       WriteBytes(record, "Lectrel converted text" + std::string(mark) + made.substr(made.find('\n')));
       EXPECT_EQ(1, CreateTextFileIfNeeded());
-      EXPECT_EQ(c.converted ? 1 : 0, CreateTextFileMadeByLastLoad());
+      EXPECT_EQ(1, CreateTextFileMadeByLastLoad());
       EXPECT_EQ(text, Read(text_filename));
       // What was made again is trusted from then on.
       EXPECT_EQ(1, CreateTextFileIfNeeded());
       EXPECT_EQ(0, CreateTextFileMadeByLastLoad());
     }
   }
+}
+
+// A PDF's pages are extracted on every core: a cancel or a failed read part of the way ends the
+// conversion with no cache, no record and no temporary, and the next load gives the whole book,
+// the same as one worker's. The book takes several blocks of the one fetch of its file, and the
+// read that fails is the second of them.
+TEST_F(BookCacheTest, AParallelPdfConversionCancelledOrCutLeavesNothing) {
+  ASSERT_TRUE(PdfFixtureWriteSampleBook(dir_ + "/Long.pdf", 2000));
+  ASSERT_GT(Read(dir_ + "/Long.pdf").size(), 2u << 20);
+  pdftotext_setWorkers(1);
+  UseBook("Long.pdf", "Reference");
+  ASSERT_EQ(1, CreateTextFileIfNeeded());
+  const std::string whole = Read(text_filename);
+  DropCache();
+  pdftotext_setWorkers(8);
+
+  MainFakesReset();
+  UseBook("Long.pdf", "Long");
+  main_fake_calls.quit_on_progress_call = 40;
+  EXPECT_EQ(1, CreateTextFileIfNeeded());
+  EXPECT_EQ(1, quit_loading_book);
+  EXPECT_EQ(40, main_fake_calls.progress_calls) << "the box was shown again after the cancel";
+  EXPECT_EQ(std::vector<std::string>(), Leftovers({"Long.pdf"}));
+
+  MainFakesReset();
+  UseBook("Long.pdf", "Long");
+  ComFileInjectReadFault(2);
+  EXPECT_EQ(0, CreateTextFileIfNeeded()) << "a cut book must not pass for the book";
+  EXPECT_TRUE(ComFileFaultFired());
+  ComFileInjectReadFault(0);
+  EXPECT_EQ(std::vector<std::string>(), Leftovers({"Long.pdf"}));
+  EXPECT_NE(std::string::npos, Log().find("Could not convert file")) << Log();
+
+  MainFakesReset();
+  UseBook("Long.pdf", "Long");
+  EXPECT_EQ(1, CreateTextFileIfNeeded());
+  EXPECT_TRUE(whole == Read(text_filename));
+  EXPECT_EQ(1.0f, main_fake_calls.fractions.back());
+  pdftotext_setWorkers(0);
+}
+
+// Polish, Czech and Turkish text (the lessons of a real translated tutorial, as Debian installs
+// them) drawn into a PDF: its cache holds, word for word, what the same text read as a UTF-8 text
+// book holds: each letter or its stand-in from the one table (l for l with stroke, z for z with
+// dot above, i for dotless i), never a letter dropped.
+TEST_F(BookCacheTest, APdfReadsLetterForLetterAsATextBookOfTheSameText) {
+  const char* const tutorials[] = {"/usr/share/vim/vim90/tutor/tutor.pl.utf-8",
+                                   "/usr/share/vim/vim90/tutor/tutor.cs.utf-8",
+                                   "/usr/share/vim/vim90/tutor/tutor.tr.utf-8"};
+  // The lines of each tutorial that hold a letter beyond ASCII and no tab, and a line of the
+  // punctuation that the library's own map gets wrong.
+  std::vector<std::string> lines = {"\xE2\x80\x93 \xE2\x80\x98quoted\xE2\x80\x99 \xE2\x80\x9Cwords\xE2\x80\x9D "
+                                    "\xE2\x80\xA6 \xC5\x81\xC3\xB3" "d\xC5\xBA"};
+  for (const char* tutorial : tutorials) {
+    std::string text;
+    if (!PdfFixtureReadFile(tutorial, &text)) GTEST_SKIP() << "no translated tutorial at " << tutorial;
+    size_t taken = 0;
+    for (size_t at = 0; at < text.size() && taken < 30;) {
+      size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(at, end - at);
+      at = end + 1;
+      bool wide = false;
+      for (unsigned char c : line) wide = wide || c >= 0x80;
+      if (!wide || line.find('\t') != std::string::npos || line.size() > 150) continue;
+      lines.push_back(line);
+      taken++;
+    }
+  }
+  std::vector<PdfFixturePage> pages(1);
+  double y = 40;
+  for (const std::string& line : lines) {
+    if (y > 800) {
+      pages.emplace_back();
+      y = 40;
+    }
+    pages.back().push_back({30, y, 7, line, false, true, true});
+    y += 9;
+  }
+  ASSERT_TRUE(PdfFixtureWrite(dir_ + "/Tutorial.pdf", pages));
+  std::string book;
+  for (const std::string& line : lines) book += line + "\n";
+  WriteBytes(dir_ + "/Tutorial.txt", book);
+
+  auto words = [](const std::string& text) {
+    std::vector<std::string> list;
+    std::string word;
+    for (char c : text + " ") {
+      if (c == ' ' || c == '\n' || c == '\f' || c == '\r') {
+        if (!word.empty()) list.push_back(word);
+        word.clear();
+      } else {
+        word += c;
+      }
+    }
+    return list;
+  };
+  UseBook("Tutorial.pdf", "FromPdf");
+  ASSERT_EQ(1, CreateTextFileIfNeeded());
+  const std::vector<std::string> pdf = words(Read(text_filename));
+  UseBook("Tutorial.txt", "FromText");
+  ASSERT_EQ(1, CreateTextFileIfNeeded());
+  const std::vector<std::string> txt = words(Read(text_filename));
+  ASSERT_GT(txt.size(), 300u);
+  EXPECT_EQ(txt, pdf);
+  EXPECT_EQ("- 'quoted' \"words\" ... L\xF3" "dz\n", Read(text_filename).substr(0, 28));
 }
 
 TEST_F(BookCacheTest, CancelledUtf8TextBookLeavesNoCache) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -107,21 +108,34 @@ TEST_F(BookPdfTest, OptionSetsMatchOracle) {
   }
 }
 
-TEST_F(BookPdfTest, ProgressAfterEveryPageAndStopEndsAfterThatPage) {
-  pdftotext_setDisplayProgressProc(RecordProgress);
-  Ours({"-layout"});
-  ASSERT_EQ(6u, g_progress.calls.size());
-  for (int i = 0; i < 6; i++) EXPECT_EQ((std::vector<int>{1, 6, i + 1}), g_progress.calls[i]);
+// Progress counts the pages done, whatever the worker that did them, on the calling thread; a
+// stop ends the conversion and leaves nothing under the output's name.
+TEST_F(BookPdfTest, ProgressCountsPagesDoneAndAStopLeavesNoOutput) {
+  for (int workers : {1, 4}) {
+    SCOPED_TRACE(workers);
+    pdftotext_setWorkers(workers);
+    g_progress = ProgressLog();
+    pdftotext_setDisplayProgressProc(RecordProgress);
+    Ours({"-layout"});
+    // Asked again while no page is done, so each count may come more than once.
+    std::vector<int> counts;
+    for (const std::vector<int>& call : g_progress.calls) {
+      EXPECT_EQ(1, call[0]);
+      EXPECT_EQ(6, call[1]);
+      if (counts.empty() || counts.back() != call[2]) counts.push_back(call[2]);
+    }
+    if (!counts.empty() && counts.front() == 0) counts.erase(counts.begin());
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6}), counts);
 
-  g_progress = ProgressLog();
-  g_progress.stop_at_call = 2;
-  std::string partial = Ours({"-layout"}, 0);  // a stop is still success
-  EXPECT_EQ(2u, g_progress.calls.size());
-  EXPECT_EQ(2, CountFormFeeds(partial));
-  // The partial text is the oracle's first two pages.
-  std::string two = Oracle({"-layout", "-l", "2"});
-  EXPECT_EQ(two, partial);
-
+    g_progress = ProgressLog();
+    g_progress.stop_at_call = 2;
+    const std::string out = dir_ + "/stopped.txt";
+    EXPECT_EQ(0, RunMain({"Lectrel", "-layout", pdf_, out}));  // a stop is still no failure
+    EXPECT_EQ(2u, g_progress.calls.size()) << "asked again after the stop";
+    struct stat st;
+    EXPECT_NE(0, stat(out.c_str(), &st)) << "the stopped text took the output's name";
+  }
+  pdftotext_setWorkers(0);
 }
 
 TEST_F(BookPdfTest, RepeatedCallsStartFromDefaultOptions) {
@@ -190,19 +204,72 @@ TEST_F(BookPdfTest, ANonFileFailsAsAMissingBookAndIsNeverWaitedFor) {
   }
 }
 
-// A read of the book that fails after the first page (a share gone, a failing disk) fails the
-// conversion, and the text written so far never takes the output's name.
+// A read of the book that fails part of the way (a share gone, a failing disk) fails the
+// conversion, and the text written so far never takes the output's name: in the fetch of a book
+// of several blocks held in memory, and among the pages of a book read from its file.
 TEST_F(BookPdfTest, AReadFailureMidwayLeavesNoOutput) {
-  pdftotext_setDisplayProgressProc([](int first, int, int done) -> char {
-    if (done == first) ComFileInjectReadFault(1);
-    return 1;
-  });
-  const std::string out = dir_ + "/cut.txt";
-  EXPECT_EQ(1, RunMain({"Lectrel", "-q", "-layout", pdf_, out}));
-  EXPECT_TRUE(ComFileFaultFired()) << "no read came after the first page";
-  ComFileInjectReadFault(0);
+  const std::string big = dir_ + "/big.pdf";
+  ASSERT_TRUE(PdfFixtureWriteSampleBook(big, 2000));
   struct stat st;
-  EXPECT_NE(0, stat(out.c_str(), &st)) << "the cut text took the output's name";
+  ASSERT_EQ(0, stat(big.c_str(), &st));
+  ASSERT_GT(st.st_size, 2 << 20) << "the book must take several blocks";
+  const struct {
+    const char* what;
+    std::string pdf;
+    int64_t in_memory_limit;
+  } cases[] = {{"in memory, second block", big, -1}, {"from the file, after the first page", pdf_, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pdftotext_setInMemoryLimit(c.in_memory_limit);
+    if (c.in_memory_limit < 0) {
+      ComFileInjectReadFault(2);
+      pdftotext_setDisplayProgressProc(nullptr);
+    } else {
+      pdftotext_setDisplayProgressProc([](int first, int, int done) -> char {
+        if (done == first) ComFileInjectReadFault(1);
+        return 1;
+      });
+    }
+    const std::string out = dir_ + "/cut.txt";
+    EXPECT_EQ(1, RunMain({"Lectrel", "-q", "-layout", c.pdf, out}));
+    EXPECT_TRUE(ComFileFaultFired()) << "no read came where the fault was put";
+    ComFileInjectReadFault(0);
+    EXPECT_NE(0, stat(out.c_str(), &st)) << "the cut text took the output's name";
+  }
+  pdftotext_setInMemoryLimit(-1);
+}
+
+// Real manuals of several producers (groff through Ghostscript, pdfTeX, dvipdfmx, xdvipdfmx, a few
+// pages and a few hundred), found where Debian's documentation packages put them: the text is the
+// same byte for byte with one worker and with many, held in memory or read from the file, and is
+// poppler-utils' own.
+TEST_F(BookPdfTest, RealManualsReadTheSameWithOneWorkerOrMany) {
+  const char* const manuals[] = {
+      "/usr/share/doc/bash/bash.pdf",          "/usr/share/doc/bash/bashref.pdf",
+      "/usr/share/doc/glpk-doc/glpk.pdf",      "/usr/share/doc/glpk-doc/cnfsat.pdf",
+      "/usr/share/doc/lmodern/lm-info.pdf",    "/usr/share/doc/libtasn1-doc/libtasn1.pdf",
+      "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf",
+  };
+  int found = 0;
+  for (const char* manual : manuals) {
+    if (access(manual, R_OK) != 0) continue;
+    SCOPED_TRACE(manual);
+    found++;
+    pdf_ = manual;
+    std::vector<std::string> texts;
+    for (int workers : {1, 3, 8}) {
+      pdftotext_setWorkers(workers);
+      texts.push_back(Ours({"-layout"}));
+    }
+    pdftotext_setWorkers(0);
+    pdftotext_setInMemoryLimit(0);
+    texts.push_back(Ours({"-layout"}));
+    pdftotext_setInMemoryLimit(-1);
+    ASSERT_GT(texts[0].size(), 1000u);
+    for (size_t i = 1; i < texts.size(); i++) EXPECT_TRUE(texts[0] == texts[i]) << "run " << i;
+    EXPECT_TRUE(Oracle({"-layout"}) == texts[1]);
+  }
+  if (!found) GTEST_SKIP() << "no manual of the documentation packages is installed";
 }
 
 TEST_F(BookPdfTest, CallersArgumentVectorIsLeftAlone) {
