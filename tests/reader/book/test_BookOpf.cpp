@@ -152,7 +152,7 @@ TEST_F(BookOpfTest, PackagesWrittenInOtherValidWaysAreReadInSpineOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(1, Convert(c.opf)) << Log();
+    EXPECT_EQ(1, Convert(c.opf)) << Log();
     EXPECT_EQ(c.text, Text());
   }
 }
