@@ -209,7 +209,7 @@ char TextFileHasTextToShow() {
 char CreateTextFileToShow() {
   if (CreateTextFileIfNeeded()) return 1;
   if (!CreateTextFileRefusedForFont() || quit_loading_book) return 0;
-  MainSetPathMessage(lf_err_msg, "Most letters of this eBook cannot be shown in the book font (%s)", pdf_filename);
+  MainSetPathMessage(lf_err_msg, "The letters of this eBook cannot be shown in the book font (%s)", pdf_filename);
   had_problem_loading_book = 0;
   MainResetLastFileLoadedConfigEntry();
   return 0;

@@ -960,7 +960,7 @@ TEST_F(FontHome, ABookTheFontCannotDrawIsRefusedAndALatinOneOpens) {
       EXPECT_EQ(GameLoadConfigAndOpenCurrentBook(0), 0);
       EXPECT_EQ(num_formatted_lines, 0);
       EXPECT_EQ(LoadScreenPopup(),
-                "Error Loading File|Most letters of this eBook cannot be shown in the book font (" + book + ")");
+                "Error Loading File|The letters of this eBook cannot be shown in the book font (" + book + ")");
       EXPECT_NE(fwtest::ReadAll(log).find("cannot be shown in the book font"), std::string::npos)
           << fwtest::ReadAll(log);
       EXPECT_STRNE(config.last_book, book.c_str()) << "not kept as the last book read";
