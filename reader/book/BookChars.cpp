@@ -110,18 +110,29 @@ unsigned char Composed(unsigned char before, UChar32 mark) {
 }
 
 // A letter Unicode decomposes into a Latin letter the tables cover and marks: that letter's byte
-// with each mark composed onto it in turn where Latin-1 has the result.
-bool LatinLetterWithMarks(UChar32 c, BookCharsText* t) {
+// with each mark composed onto it in turn where Latin-1 has the result; 0 for any other character.
+unsigned char LatinLetterByte(UChar32 c) {
   UChar32 parts[8];
   const int n = Decomposition(c, parts, 8);
-  if (n == 0 || parts[0] > 591 || !u_isalpha(parts[0])) return false;
+  if (n == 0 || parts[0] > 591 || !u_isalpha(parts[0])) return 0;
   const BookCharsText base = BookCharsToText(static_cast<unsigned int>(parts[0]), 0);
-  if (base.count != 1 || base.unsupported) return false;
+  if (base.count != 1 || base.unsupported) return 0;
   unsigned char letter = base.bytes[0];
   for (int i = 1; i < n; i++) {
-    if (!(U_GET_GC_MASK(parts[i]) & U_GC_M_MASK)) return false;
+    if (!(U_GET_GC_MASK(parts[i]) & U_GC_M_MASK)) return 0;
     if (const unsigned char composed = Composed(letter, parts[i])) letter = composed;
   }
+  return letter;
+}
+
+bool LatinLetterWithMarks(UChar32 c, BookCharsText* t) {
+  // Latin Extended Additional (the Vietnamese letters, thousands to a book) is decomposed once a
+  // letter: 0 not yet, 1 no Latin letter, else its byte.
+  static unsigned char extended_additional[256];
+  unsigned char* known = c >= 0x1E00 && c <= 0x1EFF ? &extended_additional[c - 0x1E00] : nullptr;
+  unsigned char letter = known && *known ? *known : LatinLetterByte(c);
+  if (known) *known = letter ? letter : 1;
+  if (letter <= 1) return false;
   *t = Byte(letter);
   return true;
 }
@@ -131,6 +142,9 @@ bool LatinLetterWithMarks(UChar32 c, BookCharsText* t) {
 bool CarriesLetter(unsigned int cp, unsigned char byte) {
   if (cp >= 0x80 && cp <= 0x9F) cp = BookCharsOfByte(static_cast<unsigned char>(cp));
   if (cp == byte) return true;
+  // Past the tables a letter is written as one byte only as the letter it decomposes into; the
+  // stand-ins there are of punctuation and symbols.
+  if (cp > 591) return u_isalpha(static_cast<UChar32>(cp)) && BookCharsIsLetterByte(byte);
   UChar32 parts[8];
   return Decomposition(static_cast<UChar32>(cp), parts, 8) > 0 && parts[0] == byte;
 }
