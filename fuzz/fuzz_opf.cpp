@@ -33,11 +33,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzWriteFile(d + "/one.html", "<html><body><p>Chapter one.</p></body></html>\n", 47);
   FuzzWriteFile(d + "/two.htm", "<body><p>Chapter two.</p></body>\n", 33);
   FuzzWriteFile(d + "/notes.txt", "plain notes\n", 12);
+  FuzzWriteFile(d + "/Chapter 1.html", "<p>Chapter 1.</p>\n", 18);
   FuzzSeedRun([](const std::string& seeds) {
     FuzzSeed(seeds, "package.opf", kPackage);
     FuzzSeed(seeds, "compact.opf",
              "<manifest><item id='a' href='two.htm'/><item id='b' href='one.html'/></manifest>"
              "<spine><itemref idref='b'/><itemref idref='a'/><itemref idref='b'/></spine>");
+    // XML's other ways: a namespace prefix, comments, references in values, URL hrefs.
+    FuzzSeed(seeds, "forms.opf",
+             "<opf:package><opf:manifest><!-- <opf:item id='a' href='x.html'/> -->"
+             "<opf:item id='a&amp;b' href='Chapter%201.html#start'/><opf:item id='c' href='tw&#x6F;.htm'/>"
+             "</opf:manifest><opf:spine><opf:itemref idref='c'/><!-- <opf:itemref idref='x'/> -->"
+             "<opf:itemref idref='a&#38;b'/></opf:spine></opf:package>");
   });
   return 0;
 }

@@ -194,11 +194,22 @@ char TextFileHasTextToShow() {
   ComFileClose(file);
   if (found) return 1;
   DebugError("MainInit", "No text to show in <%s>", text_filename);
-  // Pictures are the likely cause in any book but a text file.
+  // Pictures are the likely cause in a PDF; an HTML or text book has no pages to be pictures.
   MainSetPathMessage(lf_err_msg,
-                     EndsWithNoCase(pdf_filename, ".txt") ? "No text to show in this eBook (%s)"
-                               : "No text to show in this eBook; its pages may be pictures (%s)",
+                     EndsWithNoCase(pdf_filename, ".pdf") ? "No text to show in this eBook; its pages may be pictures (%s)"
+                                                          : "No text to show in this eBook (%s)",
                      pdf_filename);
+  had_problem_loading_book = 0;
+  MainResetLastFileLoadedConfigEntry();
+  return 0;
+}
+
+// The text file of the book; a book whose letters the font cannot show is refused like a book
+// without text, with its reason for the Load screen.
+char CreateTextFileToShow() {
+  if (CreateTextFileIfNeeded()) return 1;
+  if (!CreateTextFileRefusedForFont() || quit_loading_book) return 0;
+  MainSetPathMessage(lf_err_msg, "The letters of this eBook cannot be shown in the book font (%s)", pdf_filename);
   had_problem_loading_book = 0;
   MainResetLastFileLoadedConfigEntry();
   return 0;
@@ -345,7 +356,7 @@ char MainInit() {
     char (*run)();
     char quit_on_failure;
   } kLoadSteps[] = {
-      {CreateTextFileIfNeeded, 1},
+      {CreateTextFileToShow, 1},
       {AnalysePageBreaks, 0},
       {TextFileHasTextToShow, 0},
       {GetMaxLineWidthInTextFile, 0},
@@ -373,7 +384,7 @@ char MainInit() {
       MainQuitLoadingBook();
       return 0;
     }
-    if (step.run == CreateTextFileIfNeeded) SetLoadingProgressText();
+    if (step.run == CreateTextFileToShow) SetLoadingProgressText();
   }
   MainCalcTotalBookHeight();
 

@@ -36,6 +36,18 @@ namespace {
 
 // 1 when the last CreateTextFileIfNeeded made text_filename.
 char bc_made_text_file = 0;
+// 1 when the last CreateTextFileIfNeeded refused the book: too many of its letters are of scripts the
+// book font has no glyphs for.
+char bc_refused_for_font = 0;
+
+// A book is refused when at least this share of its letters cannot be shown. Measured on 2,442
+// real documents (translated manuals and message catalogues in thirteen languages, and the
+// English documentation of the system): those of Latin scripts, Vietnamese too, have at most 3 %
+// such letters; a fully translated Chinese or Japanese page has 45 % to 90 % (one such character
+// stands for a syllable or a word, where English spends five letters), Greek, Russian, Arabic and
+// Hebrew ones 70 % and more; manuals translated by half, whose English half reads, 14 % to 31 %.
+// This share told apart best the documents most of whose lines are of a script the font lacks.
+const double kUnshownShareRefused = 0.4;
 
 // The text file of the book being loaded, held open from the check that it is this book's until
 // the load ends, and the name it was opened for: the layout passes read this very file, whatever
@@ -71,9 +83,11 @@ const char kRecordMark[] = "Lectrel converted text";
 // one table of characters (named references, combining marks, invisible characters, ligatures);
 // 4 since HTML is read as a browser tokenizes it (preformatted lines, tables, definition lists,
 // every heading level, no script or style text, "<" and ">" that open no tag kept, the encoding
-// the page declares), and PDF text is extracted as UTF-8 and written by that same table (before,
-// the PDF library's Latin-1 map dropped the letters of Central European languages). A mark without
-// a number is conversion 1. Every kind of book needs a cache of this conversion.
+// the page declares), PDF text is extracted as UTF-8 and written by that same table (before, the
+// PDF library's Latin-1 map dropped the letters of Central European languages), a letter Unicode
+// composes of a Latin letter and marks (Vietnamese) is written as that letter with the marks
+// Latin-1 has, and a mark never goes onto a stand-in. A mark without a number is conversion 1.
+// Every kind of book needs a cache of this conversion.
 const int kConversion = 4;
 
 // The conversion a record's mark line names; 0 when it is no mark.
@@ -302,13 +316,14 @@ bool TextBookNeedsConversion(void* in, bool* unread) {
 // out[0, o): each as every kind of book writes it (a blank, logged, for one no rule covers), a
 // combining mark onto the byte before it; ASCII (line ends and form feeds too) unchanged. Answers
 // the new length.
-size_t TextBookCharsToText(const unsigned int* chars, int n, unsigned char* out, size_t o) {
+size_t TextBookCharsToText(BookCharsWriter* writer, const unsigned int* chars, int n, unsigned char* out, size_t o) {
   for (int k = 0; k < n; k++) {
     if (chars[k] < 0x80) {
       out[o++] = static_cast<unsigned char>(chars[k]);
+      BookCharsWritePlain(writer);
       continue;
     }
-    const BookCharsText text = BookCharsToText(chars[k], o ? out[o - 1] : 0);
+    const BookCharsText text = BookCharsWrite(writer, chars[k], o ? out[o - 1] : 0);
     if (text.unsupported && bc_logged_unsupported < kLogLimit) {
       bc_logged_unsupported++;
       DebugError("CreateTextFileIfNeeded", "Unsupported number <%u>", chars[k]);
@@ -326,14 +341,16 @@ size_t TextBookCharsToText(const unsigned int* chars, int n, unsigned char* out,
 // holds the last byte of the block before, for a mark that goes on it), through decoder. out has
 // room for o + 3 x n + 3 bytes (a Windows-1252 ellipsis is three bytes, and so may be the bytes a
 // decoder held). Answers the new length.
-size_t TextBookToText(BookCharsDecoder* decoder, const unsigned char* in, size_t n, unsigned char* out, size_t o) {
+size_t TextBookToText(BookCharsDecoder* decoder, BookCharsWriter* writer, const unsigned char* in, size_t n,
+                      unsigned char* out, size_t o) {
   unsigned int chars[4];
   for (size_t i = 0; i < n; i++) {
     if (in[i] < 0x80 && decoder->have == 0) {  // the most of any book: ASCII, as it stands
       out[o++] = in[i];
+      BookCharsWritePlain(writer);
       continue;
     }
-    o = TextBookCharsToText(chars, BookCharsPut(decoder, in[i], chars), out, o);
+    o = TextBookCharsToText(writer, chars, BookCharsPut(decoder, in[i], chars), out, o);
   }
   return o;
 }
@@ -343,8 +360,16 @@ size_t TextBookToText(BookCharsDecoder* decoder, const unsigned char* in, size_t
 // shows a letter or its stand-in exactly as a text book of the same text does. The last byte is
 // held back for a mark that the next piece may put on it; a null text ends the text.
 BookCharsDecoder bc_pdf_decoder;
+BookCharsWriter bc_pdf_writer;
 unsigned char bc_pdf_held = 0;
 bool bc_pdf_holding = false;
+
+// A PDF's text starts afresh: nothing gathered or held from a conversion that was cut short.
+void PdfTextStart() {
+  bc_pdf_decoder = BookCharsDecoder{};
+  bc_pdf_writer = BookCharsWriter{};
+  bc_pdf_holding = false;
+}
 
 size_t PdfTextToText(const char* text, size_t len, char* out) {
   unsigned char* o = reinterpret_cast<unsigned char*>(out);
@@ -352,11 +377,11 @@ size_t PdfTextToText(const char* text, size_t len, char* out) {
   if (bc_pdf_holding) o[n++] = bc_pdf_held;
   if (!text) {
     unsigned int chars[4];
-    n = TextBookCharsToText(chars, BookCharsFinish(&bc_pdf_decoder, chars), o, n);
-    bc_pdf_holding = false;
+    n = TextBookCharsToText(&bc_pdf_writer, chars, BookCharsFinish(&bc_pdf_decoder, chars), o, n);
+    PdfTextStart();
     return n;
   }
-  n = TextBookToText(&bc_pdf_decoder, reinterpret_cast<const unsigned char*>(text), len, o, n);
+  n = TextBookToText(&bc_pdf_decoder, &bc_pdf_writer, reinterpret_cast<const unsigned char*>(text), len, o, n);
   bc_pdf_holding = n > 0;
   if (bc_pdf_holding) bc_pdf_held = o[--n];
   return n;
@@ -374,10 +399,11 @@ char CreateTextFileFromTextBook() {
     const double size = static_cast<double>(ComFileGetSize64(in));
     std::vector<unsigned char> text(3 * (kTextBlock + 4) + 4);
     BookCharsDecoder decoder;
+    BookCharsWriter writer;
     size_t kept = 0;  // the last byte of the block before, held back for a mark that goes on it
     double done = 0;
     const bool read = ReadUtf8Blocks(in, [&](const unsigned char* bytes, size_t n, size_t taken) {
-      const size_t len = TextBookToText(&decoder, bytes, n, text.data(), kept);
+      const size_t len = TextBookToText(&decoder, &writer, bytes, n, text.data(), kept);
       kept = len ? 1 : 0;
       if (len > 1 && !ComFileWrite(out, text.data(), static_cast<uint32_t>(len - 1))) return ok = false;
       if (kept) text[0] = text[len - 1];
@@ -386,7 +412,7 @@ char CreateTextFileFromTextBook() {
       return !quit_loading_book;
     });
     unsigned int chars[4];
-    const size_t len = TextBookCharsToText(chars, BookCharsFinish(&decoder, chars), text.data(), kept);
+    const size_t len = TextBookCharsToText(&writer, chars, BookCharsFinish(&decoder, chars), text.data(), kept);
     if (ok && len && !ComFileWrite(out, text.data(), static_cast<uint32_t>(len))) ok = false;
     if (!ComFileClose(out) || !read) ok = false;
   }
@@ -397,8 +423,31 @@ char CreateTextFileFromTextBook() {
   return 0;
 }
 
+// Whether the converted text of the book, at path, holds so few letters the font can show beside
+// those it cannot (counted by the character table while the book was converted) that the book is
+// no use to read. Only a book with letters the font cannot show is read again for its letters.
+bool MostLettersCannotBeShown(const char* path) {
+  const unsigned long long unshown = BookCharsUnshownLetters();
+  if (unshown == 0) return false;
+  void* file = ComFileOpenForReading(path);
+  if (!file) return false;
+  unsigned long long shown = 0;
+  ReadUtf8Blocks(file, [&](const unsigned char* bytes, size_t n, size_t) {
+    for (size_t i = 0; i < n; i++) shown += BookCharsIsLetterByte(bytes[i]);
+    return true;
+  });
+  ComFileClose(file);
+  if (quit_loading_book) return false;  // a cancelled read counted only a part
+  const double share = static_cast<double>(unshown) / static_cast<double>(unshown + shown);
+  if (share < kUnshownShareRefused) return false;
+  DebugError("CreateTextFileIfNeeded", "The letters of <%s> cannot be shown in the book font (%llu of %llu)",
+             pdf_filename, unshown, unshown + shown);
+  return true;
+}
+
 // Runs the converter of the book's type into text_filename.
 char ConvertBook(const char* cache_name) {
+  BookCharsCountReset();
   if (CacheEndsWithNoCase(pdf_filename, ".txt")) return CreateTextFileFromTextBook();
   if (CacheEndsWithNoCase(pdf_filename, ".htm") || CacheEndsWithNoCase(pdf_filename, ".html"))
     return CreateTextFileFromHtmlFile(0, nullptr, nullptr, nullptr);
@@ -406,6 +455,7 @@ char ConvertBook(const char* cache_name) {
   // Anything else is taken for a PDF.
   ShowConvertingBox();
   pdftotext_setDisplayProgressProc(DisplayProgressProc);
+  PdfTextStart();
   pdftotext_setTextMapProc(PdfTextToText);
   char arg0[] = "Lectrel";
   char arg1[] = "-layout";
@@ -435,6 +485,8 @@ char DisplayProgressProc(int first_page, int last_page, int page_done) {
 
 char CreateTextFileMadeByLastLoad() { return bc_made_text_file; }
 
+char CreateTextFileRefusedForFont() { return bc_refused_for_font; }
+
 void BookTextFileRelease() {
   ComFileClose(bc_text_file);
   bc_text_file = nullptr;
@@ -448,6 +500,7 @@ void* BookTextFileOpenForPass() {
 
 char CreateTextFileIfNeeded() {
   bc_made_text_file = 0;
+  bc_refused_for_font = 0;
   BookTextFileRelease();
   if (strnlen(pdf_filename, sizeof(pdf_filename)) >= 5 && CacheEndsWithNoCase(pdf_filename, ".txt")) {
     // A text book that reads as its own bytes is its own text file: nothing is converted, deleted
@@ -502,6 +555,13 @@ char CreateTextFileIfNeeded() {
     if (!ok && write_error)
       DebugError("CreateTextFileIfNeeded", "Could not write text file <%s> [%s]", cache_name, strerror(write_error));
     return quit_loading_book ? 1 : ok;
+  }
+  // A book the font cannot draw keeps no cache: its next open converts it again and is refused
+  // with the same reason, never shown as the blanks a cache would hold.
+  if (MostLettersCannotBeShown(temp_name)) {
+    ComFileReleaseTemporary(temp_name, nullptr);
+    bc_refused_for_font = 1;
+    return 0;
   }
   // The old record goes first: a crash between the rename and the new record leaves a cache with
   // no record (converted again), never a record that vouches for another book's text.

@@ -13,6 +13,11 @@ char CreateTextFileIfNeeded();
 // the file there (or the book is its own text file), so a failed load leaves such a file alone.
 char CreateTextFileMadeByLastLoad();
 
+// 1 when the last CreateTextFileIfNeeded refused the book because so many of its letters (two
+// in five) are of scripts the book font cannot show that it cannot be read (logged; no cache is
+// kept, so every open is refused alike).
+char CreateTextFileRefusedForFont();
+
 // The text file that CreateTextFileIfNeeded found or made stays open until this call (made at the
 // end of every load, whatever its outcome), so the layout passes all read that one file.
 void BookTextFileRelease();

@@ -75,20 +75,88 @@ bool Punctuation(unsigned int cp, BookCharsText* t) {
   return false;
 }
 
+// Letters given to the table that the font cannot show, since the last reset.
+unsigned long long bc_unshown_letters = 0;
+
+const UNormalizer2* Nfc() {
+  UErrorCode err = U_ZERO_ERROR;
+  const UNormalizer2* nfc = unorm2_getNFCInstance(&err);
+  return U_SUCCESS(err) ? nfc : nullptr;
+}
+
+// The canonical decomposition of c into out (room for n), as code points; 0 when it has none.
+int Decomposition(UChar32 c, UChar32* out, int n) {
+  UErrorCode err = U_ZERO_ERROR;
+  const UNormalizer2* nfd = unorm2_getNFDInstance(&err);
+  if (U_FAILURE(err)) return 0;
+  UChar text[16];
+  const int32_t len = unorm2_getDecomposition(nfd, c, text, 16, &err);
+  if (U_FAILURE(err) || len <= 0) return 0;
+  int count = 0;
+  for (int32_t i = 0; i < len && count < n;) {
+    UChar32 cp;
+    U16_NEXT(text, i, len, cp);
+    out[count++] = cp;
+  }
+  return count;
+}
+
+// The byte Latin-1 has for `before` with mark on it; 0 when it has none.
+unsigned char Composed(unsigned char before, UChar32 mark) {
+  const UNormalizer2* nfc = Nfc();
+  if (!nfc || before < 0x20 || before == 0x7F) return 0;
+  const UChar32 composed = unorm2_composePair(nfc, before, mark);
+  return composed >= 0xA0 && composed <= 0xFF ? static_cast<unsigned char>(composed) : 0;
+}
+
+// A letter Unicode decomposes into a Latin letter the tables cover and marks: that letter's byte
+// with each mark composed onto it in turn where Latin-1 has the result; 0 for any other character.
+unsigned char LatinLetterByte(UChar32 c) {
+  UChar32 parts[8];
+  const int n = Decomposition(c, parts, 8);
+  if (n == 0 || parts[0] > 591 || !u_isalpha(parts[0])) return 0;
+  const BookCharsText base = BookCharsToText(static_cast<unsigned int>(parts[0]), 0);
+  if (base.count != 1 || base.unsupported) return 0;
+  unsigned char letter = base.bytes[0];
+  for (int i = 1; i < n; i++) {
+    if (!(U_GET_GC_MASK(parts[i]) & U_GC_M_MASK)) return 0;
+    if (const unsigned char composed = Composed(letter, parts[i])) letter = composed;
+  }
+  return letter;
+}
+
+bool LatinLetterWithMarks(UChar32 c, BookCharsText* t) {
+  // Latin Extended Additional (the Vietnamese letters, thousands to a book) is decomposed once a
+  // letter: 0 not yet, 1 no Latin letter, else its byte.
+  static unsigned char extended_additional[256];
+  unsigned char* known = c >= 0x1E00 && c <= 0x1EFF ? &extended_additional[c - 0x1E00] : nullptr;
+  unsigned char letter = known && *known ? *known : LatinLetterByte(c);
+  if (known) *known = letter ? letter : 1;
+  if (letter <= 1) return false;
+  *t = Byte(letter);
+  return true;
+}
+
+// Whether byte, written for cp, is cp's own letter (cp itself, or the letter cp decomposes into),
+// so that a mark after cp may go onto it.
+bool CarriesLetter(unsigned int cp, unsigned char byte) {
+  if (cp >= 0x80 && cp <= 0x9F) cp = BookCharsOfByte(static_cast<unsigned char>(cp));
+  if (cp == byte) return true;
+  // Past the tables a letter is written as one byte only as the letter it decomposes into; the
+  // stand-ins there are of punctuation and symbols.
+  if (cp > 591) return u_isalpha(static_cast<UChar32>(cp)) && BookCharsIsLetterByte(byte);
+  UChar32 parts[8];
+  return Decomposition(static_cast<UChar32>(cp), parts, 8) > 0 && parts[0] == byte;
+}
+
 // A combining mark after the byte before: that byte with the mark on it where Latin-1 has the
 // composed letter (e and U+0301 give 0xE9), else nothing.
 BookCharsText Mark(unsigned int cp, unsigned char before) {
-  UErrorCode err = U_ZERO_ERROR;
-  const UNormalizer2* nfc = unorm2_getNFCInstance(&err);
-  if (U_SUCCESS(err) && before >= 0x20 && before != 0x7F) {
-    const UChar32 composed = unorm2_composePair(nfc, before, static_cast<UChar32>(cp));
-    if (composed >= 0xA0 && composed <= 0xFF) {
-      BookCharsText t = Byte(static_cast<unsigned int>(composed));
-      t.replaces_before = true;
-      return t;
-    }
-  }
-  return Nothing();
+  const unsigned char composed = Composed(before, static_cast<UChar32>(cp));
+  if (!composed) return Nothing();
+  BookCharsText t = Byte(composed);
+  t.replaces_before = true;
+  return t;
 }
 
 // Whether s[0, n) (n from 1 to 3, s[0] a lead byte) can still become a valid UTF-8 sequence of
@@ -160,6 +228,26 @@ BookCharsText BookCharsToText(unsigned int cp, unsigned char before) {
   if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return Nothing();
   if (U_GET_GC_MASK(c) & U_GC_M_MASK) return Mark(cp, before);
   BookCharsText t;
-  if (Punctuation(cp, &t)) return t;
+  if (Punctuation(cp, &t) || LatinLetterWithMarks(c, &t)) return t;
+  if (U_GET_GC_MASK(c) & U_GC_L_MASK) bc_unshown_letters++;
   return Unsupported();
+}
+
+BookCharsText BookCharsWrite(BookCharsWriter* writer, unsigned int cp, unsigned char before) {
+  const bool mark = cp > 0xFF && (U_GET_GC_MASK(static_cast<UChar32>(cp)) & U_GC_M_MASK);
+  if (mark && before && before == writer->stand_in) return Nothing();
+  const BookCharsText t = BookCharsToText(cp, before);
+  if (t.count > 0 && !t.replaces_before) {
+    const unsigned char last = t.bytes[t.count - 1];
+    writer->stand_in = t.count == 1 && CarriesLetter(cp, last) ? 0 : last;
+  }
+  return t;
+}
+
+void BookCharsCountReset() { bc_unshown_letters = 0; }
+
+unsigned long long BookCharsUnshownLetters() { return bc_unshown_letters; }
+
+bool BookCharsIsLetterByte(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
 }

@@ -45,6 +45,36 @@ struct BookCharsText {
 // dashes, hyphens and ligatures as plain ASCII; a combining mark composed with a letter before it
 // where Latin-1 has the composed letter, else dropped; characters that have no visible form (zero
 // width, joiners, the byte-order mark, variation selectors, the soft hyphen) as nothing.
+// A character no table covers that Unicode decomposes into a Latin letter and combining marks
+// (the Vietnamese letters, most of Latin Extended Additional) is that letter with each mark in turn
+// composed onto it where Latin-1 has the result, the others dropped: precomposed and decomposed
+// text read alike. Every letter given that the font cannot show is counted (see below).
 BookCharsText BookCharsToText(unsigned int cp, unsigned char before);
+
+// The writer of one text: BookCharsToText with the character before in mind, so that a combining
+// mark goes onto a letter and never onto a stand-in ("E" for the euro sign, "O" for the ligature
+// OE), which carries no letter a mark could mean. Each kind of book keeps one writer for its text,
+// gives it every character above ASCII and tells it of every byte it writes itself
+// (BookCharsWritePlain), as the text's order goes.
+struct BookCharsWriter {
+  // The byte this writer wrote last when it is a stand-in; 0 when the byte before is a letter's own
+  // or was written by the caller.
+  unsigned char stand_in = 0;
+};
+
+// The bytes of character cp written right after the byte `before` (0 at the start of a text).
+BookCharsText BookCharsWrite(BookCharsWriter* writer, unsigned int cp, unsigned char before);
+
+// The caller wrote a byte as itself (ASCII text): a mark after it goes onto it.
+inline void BookCharsWritePlain(BookCharsWriter* writer) { writer->stand_in = 0; }
+
+// Letters the table was given since the last reset that the font cannot show (a blank stands for
+// each): the letters of scripts other than Latin. Every path of every kind of book that maps
+// characters through the table is counted alike.
+void BookCharsCountReset();
+unsigned long long BookCharsUnshownLetters();
+
+// Whether byte c of a converted text is a letter (ASCII or Latin-1).
+bool BookCharsIsLetterByte(unsigned char c);
 
 #endif

@@ -242,8 +242,9 @@ char h_done_title;
 char h_line_continues;
 unsigned char h_prev_byte;
 
-// The characters of the text being read.
+// The characters of the text being read, and their writer.
 BookCharsDecoder h_decoder;
+BookCharsWriter h_writer;
 
 // Set when a write to the text file failed during the run.
 char h_write_failed;
@@ -397,7 +398,7 @@ void HtmlLogNumber(const char* shown) {
 // with shown null, is not).
 void HtmlAppendCharacter(void* out, unsigned long cp, const char* shown, bool reference) {
   if (HtmlTextHidden()) return;
-  const BookCharsText text = BookCharsToText(static_cast<unsigned int>(cp), HtmlLastPendingByte());
+  const BookCharsText text = BookCharsWrite(&h_writer, static_cast<unsigned int>(cp), HtmlLastPendingByte());
   if (text.unsupported && (shown || !reference)) {
     char number[24];
     snprintf(number, sizeof(number), "%lu", cp);
@@ -430,7 +431,10 @@ void HtmlAppendTextChar(void* out, unsigned char c) {
   if (c >= 128) {
     unsigned int chars[4];
     HtmlAppendDecoded(out, chars, BookCharsPut(&h_decoder, c, chars));
-  } else if (pre_tag_ct > 0) {
+    return;
+  }
+  BookCharsWritePlain(&h_writer);
+  if (pre_tag_ct > 0) {
     if (c == '\n')
       HtmlPreLineEnd(out);
     else if (c != '\r')
@@ -1047,6 +1051,7 @@ void HtmlResetRun() {
   h_line_continues = 0;
   h_prev_byte = 0;
   h_decoder = BookCharsDecoder{};
+  h_writer = BookCharsWriter{};
   if (buffer2) buffer2[0] = 0;
 }
 

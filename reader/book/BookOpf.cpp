@@ -2,6 +2,7 @@
 // files, and every HTML or text part goes through the HTML converter in spine order.
 #include "BookOpf.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -20,6 +21,7 @@ namespace {
 constexpr uint32_t OPF_LINE_MAX = 1024;                 // package lines arrive in pieces of 1023
 constexpr size_t OPF_MAX_PACKAGE = 16u * 1024u * 1024u;  // a package description is small
 constexpr size_t OPF_LOG_TEXT = 300;                    // element text quoted in a log line
+constexpr int OPF_LOG_PARTS = 20;                       // skipped parts logged by name
 // The converted text of one book: several times the longest books there are. Parts are only
 // added while the text is below it.
 constexpr int64_t OPF_MAX_TEXT = 32 * 1024 * 1024;
@@ -52,14 +54,128 @@ size_t OpfFind(const std::string& s, size_t from, const char* pat, size_t end = 
   return std::string::npos;
 }
 
-// An opening tag `<name` followed by a blank, ">" or "/" (so "<item" is not "<itemref").
-size_t OpfFindTag(const std::string& s, size_t from, const char* tag, size_t end = std::string::npos) {
-  size_t n = strlen(tag);
-  for (size_t at = OpfFind(s, from, tag, end); at != std::string::npos; at = OpfFind(s, at + 1, tag, end)) {
-    char next = at + n < s.size() ? s[at + n] : 0;
-    if (OpfIsSpace(next) || next == '>' || next == '/') return at;
+// The next tag from `from` (before `end`) whose local name is `name` (lower case), with any
+// namespace prefix ("<opf:spine" is a spine), opening or, with `closing`, closing; its "<" or npos.
+size_t OpfFindTag(const std::string& s, size_t from, const char* name, size_t end = std::string::npos,
+                  bool closing = false) {
+  if (end > s.size()) end = s.size();
+  const size_t n = strlen(name);
+  for (size_t at = s.find('<', from); at != std::string::npos && at < end; at = s.find('<', at + 1)) {
+    size_t p = at + 1;
+    if (closing != (p < end && s[p] == '/')) continue;
+    if (closing) p++;
+    size_t q = p;  // the qualified name runs to a blank, ">" or "/"
+    while (q < end && !OpfIsSpace(s[q]) && s[q] != '>' && s[q] != '/' && s[q] != '<') q++;
+    size_t local = p;
+    for (size_t k = p; k < q; k++)
+      if (s[k] == ':') local = k + 1;
+    if (q - local != n) continue;
+    size_t k = 0;
+    while (k < n && OpfLower(s[local + k]) == name[k]) k++;
+    if (k == n) return at;
   }
   return std::string::npos;
+}
+
+// The package without its comments: an itemref or item inside one is no part of the book. A
+// comment without its end runs to the end of the package.
+std::string OpfWithoutComments(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t at = 0;
+  for (size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", at)) {
+    out.append(text, at, open - at);
+    out.push_back(' ');
+    const size_t close = text.find("-->", open + 4);
+    if (close == std::string::npos) return out;
+    at = close + 3;
+  }
+  out.append(text, at, std::string::npos);
+  return out;
+}
+
+void OpfAppendUtf8(unsigned long cp, std::string* out) {
+  if (cp < 0x80) {
+    out->push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// The character a reference between "&" and ";" names (the five of XML, or a number); 0 when none.
+unsigned long OpfReference(const std::string& ref) {
+  static const struct {
+    const char* name;
+    char c;
+  } kNames[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+  for (const auto& n : kNames)
+    if (ref == n.name) return static_cast<unsigned char>(n.c);
+  if (ref.size() < 2 || ref[0] != '#' || ref.size() > 10) return 0;
+  const bool hex = ref[1] == 'x' || ref[1] == 'X';
+  unsigned long cp = 0;
+  size_t i = hex ? 2 : 1;
+  if (i >= ref.size()) return 0;
+  for (; i < ref.size(); i++) {
+    const char c = ref[i];
+    int digit = c >= '0' && c <= '9' ? c - '0' : -1;
+    if (hex && digit < 0) digit = OpfLower(c) >= 'a' && OpfLower(c) <= 'f' ? OpfLower(c) - 'a' + 10 : -1;
+    if (digit < 0) return 0;
+    cp = cp * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+  }
+  const bool valid = cp > 0 && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+  return valid ? cp : 0;
+}
+
+// An attribute value as XML reads it: its entity and character references decoded (in UTF-8). A
+// reference that names nothing stays as it is written.
+std::string OpfUnescape(const std::string& value) {
+  std::string out;
+  for (size_t i = 0; i < value.size(); i++) {
+    if (value[i] == '&') {
+      const size_t semi = value.find(';', i + 1);
+      if (semi != std::string::npos && semi - i <= 11) {
+        if (const unsigned long cp = OpfReference(value.substr(i + 1, semi - i - 1))) {
+          OpfAppendUtf8(cp, &out);
+          i = semi;
+          continue;
+        }
+      }
+    }
+    out.push_back(value[i]);
+  }
+  return out;
+}
+
+int OpfHexDigit(char c) {
+  c = OpfLower(c);
+  return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// The file a manifest href names, relative to the package's folder: the href is a URL, so its
+// "#fragment" goes and its percent escapes ("%20", the UTF-8 bytes of a name) become the bytes
+// they stand for. A "%" not followed by two hex digits stays as it is.
+std::string OpfHrefFile(const std::string& href) {
+  const std::string url = href.substr(0, href.find('#'));
+  std::string file;
+  for (size_t i = 0; i < url.size(); i++) {
+    if (url[i] == '%' && i + 2 < url.size() && OpfHexDigit(url[i + 1]) >= 0 && OpfHexDigit(url[i + 2]) >= 0) {
+      file.push_back(static_cast<char>(OpfHexDigit(url[i + 1]) * 16 + OpfHexDigit(url[i + 2])));
+      i += 2;
+      continue;
+    }
+    file.push_back(url[i]);
+  }
+  return file;
 }
 
 // The value of attribute `name` in one element's text: 1 found, 2 value without its closing quote,
@@ -77,7 +193,7 @@ int OpfAttribute(const std::string& elem, const char* name, std::string* value) 
     char quote = elem[p];
     size_t close = elem.find(quote, p + 1);
     if (close == std::string::npos) return 2;
-    *value = elem.substr(p + 1, close - p - 1);
+    *value = OpfUnescape(elem.substr(p + 1, close - p - 1));
     return 1;
   }
   return 0;
@@ -131,21 +247,21 @@ bool OpfReadPackage(void* f, const std::string& path, std::string* text) {
 // The spine's items in order; false (logged) when the spine is missing, empty or broken.
 bool OpfParseSpine(const std::string& text, std::vector<OpfPart>* parts) {
   int state = 0;  // 0 before the spine, 1 in it, 2 after it
-  size_t open = OpfFindTag(text, 0, "<spine");
+  size_t open = OpfFindTag(text, 0, "spine");
   size_t body = std::string::npos, end = std::string::npos;
   if (open != std::string::npos) {
     state = 1;
     size_t gt = text.find('>', open);
     if (gt != std::string::npos && gt > open && text[gt - 1] != '/') {
       body = gt + 1;
-      end = OpfFind(text, body, "</spine");
+      end = OpfFindTag(text, body, "spine", std::string::npos, true);
       if (end != std::string::npos) state = 2;
     }
   }
   if (body != std::string::npos) {
     size_t stop = state == 2 ? end : text.size();  // without its end the spine is still counted
-    for (size_t at = OpfFindTag(text, body, "<itemref", stop); at != std::string::npos;
-         at = OpfFindTag(text, at + 1, "<itemref", stop)) {
+    for (size_t at = OpfFindTag(text, body, "itemref", stop); at != std::string::npos;
+         at = OpfFindTag(text, at + 1, "itemref", stop)) {
       std::string elem = OpfElement(text, at, stop);
       std::string id;
       if (OpfAttribute(elem, "idref", &id) != 1 || id.empty()) {
@@ -164,18 +280,18 @@ bool OpfParseSpine(const std::string& text, std::vector<OpfPart>* parts) {
 
 // Fills in every part's file name from the manifest; false (logged) on a broken item.
 bool OpfParseManifest(const std::string& text, std::vector<OpfPart>* parts) {
-  size_t open = OpfFindTag(text, 0, "<manifest");
+  size_t open = OpfFindTag(text, 0, "manifest");
   if (open == std::string::npos) return true;  // nothing names the parts: none is converted
   size_t gt = text.find('>', open);
   if (gt == std::string::npos) return true;
   size_t body = gt + 1;
-  size_t end = OpfFind(text, body, "</manifest");
+  size_t end = OpfFindTag(text, body, "manifest", std::string::npos, true);
   bool closed = end != std::string::npos;
   if (!closed) end = text.size();
 
   std::map<std::string, OpfItem> items;  // the first item of an id counts
-  for (size_t at = OpfFindTag(text, body, "<item", end); at != std::string::npos;
-       at = OpfFindTag(text, at + 1, "<item", end)) {
+  for (size_t at = OpfFindTag(text, body, "item", end); at != std::string::npos;
+       at = OpfFindTag(text, at + 1, "item", end)) {
     std::string elem = OpfElement(text, at, end);
     std::string id;
     if (OpfAttribute(elem, "id", &id) != 1 || items.count(id)) continue;
@@ -202,7 +318,7 @@ bool OpfParseManifest(const std::string& text, std::vector<OpfPart>* parts) {
       DebugError(OPF_FN, "could not find end of href in <%s>", OpfShown(it->second.element).c_str());
       return false;
     }
-    part.file = it->second.href;
+    part.file = OpfHrefFile(it->second.href);
   }
   return true;
 }
@@ -224,7 +340,9 @@ char CreateTextFileFromOpfFile(char* path) {
   bool ok;
   try {
     std::string text;
-    ok = OpfReadPackage(f, package, &text) && OpfParseSpine(text, &parts) && OpfParseManifest(text, &parts);
+    ok = OpfReadPackage(f, package, &text);
+    if (ok) text = OpfWithoutComments(text);
+    ok = ok && OpfParseSpine(text, &parts) && OpfParseManifest(text, &parts);
   } catch (const std::bad_alloc&) {
     DebugError(OPF_FN, "No memory");
     ok = false;
@@ -239,9 +357,15 @@ char CreateTextFileFromOpfFile(char* path) {
 
   int converted = 0;
   std::set<std::string> done_ids;  // a spine naming one item again adds nothing new
+  int skipped = 0;
   for (OpfPart& part : parts) {
-    if (!OpfIsTextPart(part.file)) continue;
     if (!done_ids.insert(part.id).second) continue;
+    if (!OpfIsTextPart(part.file)) {
+      // A picture or a style sheet in the spine has no text for the book.
+      if (!part.file.empty() && skipped++ < OPF_LOG_PARTS)
+        DebugError(OPF_FN, "Skipped part <%s>: not an HTML or text file", OpfShown(part.file).c_str());
+      continue;
+    }
     if (converted && ComFileGetSizeFilename64(text_filename) > OPF_MAX_TEXT) {
       DebugError(OPF_FN, "Converted text too large <%s>", package.c_str());
       return 0;
@@ -256,6 +380,14 @@ char CreateTextFileFromOpfFile(char* path) {
       return 0;
     }
     std::string part_path(pdf_filename);
+    void* probe = ComFileOpenForReadingIfExists(part_path.c_str());
+    if (!probe) {
+      const int err = errno;
+      snprintf(pdf_filename, sizeof(pdf_filename), "%s", mc_buffer2.c_str());
+      DebugError(OPF_FN, "Could not read part <%s> [%s]", part_path.c_str(), strerror(err));
+      return 0;
+    }
+    ComFileClose(probe);
     char done = CreateTextFileFromHtmlFile(converted ? 1 : 0, &shown[0], nullptr, nullptr);
     snprintf(pdf_filename, sizeof(pdf_filename), "%s", mc_buffer2.c_str());
     if (quit_loading_book) return 1;

@@ -1,7 +1,11 @@
 // OPF e-book packages: the spine lists the book's parts in reading order by id, the manifest maps
-// each id to a file. The package is read with plain line-by-line searches (no XML parser) and each
-// HTML or text part is converted in spine order by the HTML converter, the first part creating the
-// converted text file and each later one appended after six line feeds.
+// each id to a file. The package is read with plain searches (no XML parser) as XML is written:
+// comments skipped, elements with any namespace prefix ("opf:spine"), attribute values with their
+// entity and character references decoded. A manifest href is a URL: its "#fragment" is dropped
+// and its percent escapes decoded, and it names a file relative to the package's folder. Each HTML
+// or text part is converted in spine order by the HTML converter, the first part creating the
+// converted text file and each later one appended after six line feeds; a part of another kind is
+// skipped and one that cannot be read fails the book, each logged by name.
 #ifndef BOOKOPF_H
 #define BOOKOPF_H
 

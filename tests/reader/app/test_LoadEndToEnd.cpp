@@ -132,6 +132,12 @@ TEST_F(LoadEndToEnd, StartsWhoseBookCannotBeOpenedLandOnTheLoadScreenWithTheirMe
        [](const std::string& p, const std::string&) { return MakeUnreadable(p); }},
       {"not a PDF inside", books_ + "/Broken.pdf",
        [](const std::string& p, const std::string&) { return WriteFile(p, "not a PDF at all\n"); }},
+      // Russian with a few Latin words: the font shows only the Latin ones.
+      {"letters the font lacks", books_ + "/Russian.txt",
+       [](const std::string& p, const std::string&) {
+         return WriteFile(p, "\xD0\xAD\xD1\x82\xD0\xBE \xD1\x80\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB0\xD1\x8F "
+                             "\xD0\xBA\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0 \xD0\xBE bash \xD0\xB8 GNU.\n");
+       }},
       // An open of a FIFO for reading would wait for a writer: no window would ever come.
       {"a FIFO", books_ + "/Pipe.txt",
        [](const std::string& p, const std::string&) { return mkfifo(p.c_str(), 0644) == 0; }},

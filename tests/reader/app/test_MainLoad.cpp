@@ -887,7 +887,7 @@ TEST_F(FontHome, ABookWithNothingToShowIsRefusedWithItsReason) {
       {"Empty.txt", "", 0, "No text to show in this eBook ("},
       {"Blanks.txt", " \t\n\n\f\f\r\n \xa0\n\f", 0, "No text to show in this eBook ("},
       {"Pictures.html", "<html><body><img src=\"p.png\"><p>&nbsp;</p><hr><p> </p></body></html>", 1,
-       "No text to show in this eBook; its pages may be pictures ("},
+       "No text to show in this eBook ("},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -916,6 +916,54 @@ TEST_F(FontHome, ABookWithNothingToShowIsRefusedWithItsReason) {
         EXPECT_GE(stored.books[i].read_fraction, 0.0f);
         EXPECT_LE(stored.books[i].read_fraction, 1.0f);
       }
+    }
+  }
+}
+
+// A book most of whose letters are of a script the book font has no glyphs for is refused with
+// that reason at every open (it keeps no cache that would show blanks the next time), logged;
+// a book in a Latin script opens, whatever its accents.
+TEST_F(FontHome, ABookTheFontCannotDrawIsRefusedAndALatinOneOpens) {
+  const std::string japanese =
+      "\xE3\x81\x93\xE3\x82\x8C\xE3\x81\xAF\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE"
+      "\xE6\x9C\xAC\xE3\x81\xA7\xE3\x81\x99\xE3\x80\x82\n";  // a sentence of kana and kanji
+  const std::string russian =
+      "<html><body><p>\xD0\xAD\xD1\x82\xD0\xBE \xD1\x80\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB0\xD1\x8F "
+      "\xD0\xBA\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0 \xD0\xBE bash \xD0\xB8 GNU.</p></body></html>\n";
+  const struct {
+    const char* name;
+    std::string text;
+    bool opens;
+  } cases[] = {
+      {"Japanese.txt", japanese + japanese, false},
+      {"Russian.html", russian, false},
+      {"French.txt", "Le c\xC5\x93ur a ses raisons que la raison ne conna\xC3\xAEt point. \xC3\x80 bient\xC3\xB4t !\n", true},
+      {"German.html", "<html><body><p>Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln, sagte die \xC3\x84rztin.</p></body></html>\n", true},
+      {"Polish.txt", "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84.\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string book = books_ + "/" + c.name;
+    WriteFile(book, c.text);
+    for (int open = 0; open < 2; open++) {
+      SCOPED_TRACE(open ? "second open" : "first open");
+      const std::string log = home_ + "/font-" + std::to_string(open) + c.name + ".log";
+      DebugSetLogFilename(log.c_str(), 1);
+      snprintf(pdf_filename, sizeof(pdf_filename), "%s", book.c_str());
+      if (c.opens) {
+        EXPECT_EQ(GameLoadConfigAndOpenCurrentBook(0), 1);
+        EXPECT_GT(num_formatted_lines, 0);
+        EXPECT_EQ(LoadScreenPopup(), "");
+        MainExit();
+        continue;
+      }
+      EXPECT_EQ(GameLoadConfigAndOpenCurrentBook(0), 0);
+      EXPECT_EQ(num_formatted_lines, 0);
+      EXPECT_EQ(LoadScreenPopup(),
+                "Error Loading File|The letters of this eBook cannot be shown in the book font (" + book + ")");
+      EXPECT_NE(fwtest::ReadAll(log).find("cannot be shown in the book font"), std::string::npos)
+          << fwtest::ReadAll(log);
+      EXPECT_STRNE(config.last_book, book.c_str()) << "not kept as the last book read";
     }
   }
 }

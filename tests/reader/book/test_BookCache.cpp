@@ -18,7 +18,11 @@
 #include <string>
 #include <vector>
 
+#include <unicode/unorm2.h>
+#include <unicode/utf16.h>
+
 #include "BookCache.h"
+#include "BookChars.h"
 #include "BookPdf.h"
 #include "Config.h"
 #include "ComDebug.h"
@@ -690,6 +694,16 @@ TEST_F(BookCacheTest, CharactersReadAlikeInTextBooksAndHtmlHoweverWritten) {
       {"e\xCC\x81", nullptr, "e&#769;", nullptr, "\xE9"},  {"i\xCC\x88", nullptr, "i&#776;", nullptr, "\xEF"},
       {"A\xCC\x8A", nullptr, "A&#778;", nullptr, "\xC5"},  {"c\xCC\xA7", nullptr, "c&#807;", nullptr, "\xE7"},
       {"q\xCC\x81", nullptr, "q&#769;", nullptr, "q"},     {"\xC3\xA9\xCC\x81", nullptr, "&eacute;&#769;", nullptr, "\xE9"},
+      // Latin letters with marks the tables do not hold (Vietnamese): the letter with the marks
+      // Latin-1 has, precomposed or decomposed, in any order of the marks.
+      {"\xE1\xBA\xBF", nullptr, "&#7871;", nullptr, "\xEA"},     {"e\xCC\x82\xCC\x81", nullptr, "e&#770;&#769;", nullptr, "\xEA"},
+      {"\xE1\xBB\x87", nullptr, "&#7879;", nullptr, "\xEA"},     {"e\xCC\xA3\xCC\x82", nullptr, "e&#803;&#770;", nullptr, "\xEA"},
+      {"\xE1\xBA\xA1", nullptr, "&#7841;", nullptr, "a"},        {"\xE1\xBA\xAF", nullptr, "&#7855;", nullptr, "\xE1"},
+      {"\xC4\x83\xCC\x81", nullptr, "&#259;&#769;", nullptr, "\xE1"}, {"\xE2\x84\xAB", nullptr, "&#8491;", nullptr, "\xC5"},
+      // A mark goes onto a letter, never onto a stand-in that carries none.
+      {"\xE2\x82\xAC\xCC\x81", "\x80\xCC\x81", "&#8364;&#769;", nullptr, "E"},
+      {"\xC5\x92\xCC\x81", "\x8C\xCC\x81", "&#338;&#769;", nullptr, "O"},
+      {"\xE2\x82\xAC\xE2\x80\x8D\xCC\x81", nullptr, "&#8364;&#8205;&#769;", nullptr, "E"},
       // Ligatures.
       {"\xEF\xAC\x80", nullptr, "&#64256;", nullptr, "ff"}, {"\xEF\xAC\x81", nullptr, "&#64257;", nullptr, "fi"},
       {"\xEF\xAC\x82", nullptr, "&#64258;", nullptr, "fl"}, {"\xEF\xAC\x83", nullptr, "&#64259;", nullptr, "ffi"},
@@ -723,6 +737,67 @@ TEST_F(BookCacheTest, CharactersReadAlikeInTextBooksAndHtmlHoweverWritten) {
       ASSERT_EQ(1, CreateTextFileIfNeeded());
       EXPECT_EQ(want + "\n", Read(text_filename)) << reference;
     }
+  }
+  load_control_force_reconvert = 0;
+}
+
+// Canonically equivalent text reads alike: every letter of Latin Extended Additional, written
+// precomposed or as Unicode decomposes it, gives the same letter byte (no blank), and a Vietnamese
+// sentence reads the same both ways in text books and HTML, every word whole.
+TEST_F(BookCacheTest, PrecomposedAndDecomposedLatinLettersReadAlike) {
+  UErrorCode err = U_ZERO_ERROR;
+  const UNormalizer2* nfd = unorm2_getNFDInstance(&err);
+  ASSERT_TRUE(U_SUCCESS(err));
+  // The bytes a writer gives for chars, each mark onto the byte before it.
+  auto write = [](const std::vector<unsigned int>& chars) {
+    BookCharsWriter writer;
+    std::string out;
+    for (unsigned int cp : chars) {
+      const BookCharsText t = BookCharsWrite(&writer, cp, out.empty() ? 0 : (unsigned char)out.back());
+      EXPECT_FALSE(t.unsupported) << cp;
+      if (t.replaces_before)
+        out.back() = (char)t.bytes[0];
+      else
+        out.append((const char*)t.bytes, t.count);
+    }
+    return out;
+  };
+  for (UChar32 c = 0x1E00; c <= 0x1EFF; c++) {
+    UChar parts[16];
+    err = U_ZERO_ERROR;
+    const int32_t n = unorm2_getDecomposition(nfd, c, parts, 16, &err);
+    if (n <= 0) continue;  // a letter of its own (the Welsh and medievalist ones): no other form
+    SCOPED_TRACE(c);
+    std::vector<unsigned int> decomposed;
+    for (int32_t i = 0; i < n;) {
+      UChar32 part;
+      U16_NEXT(parts, i, n, part);
+      decomposed.push_back((unsigned int)part);
+    }
+    const std::string precomposed = write({(unsigned int)c});
+    ASSERT_EQ(precomposed.size(), 1u);
+    EXPECT_TRUE(BookCharsIsLetterByte((unsigned char)precomposed[0]));
+    EXPECT_EQ(write(decomposed), precomposed);
+  }
+
+  const std::string want = "Ti\xEAng Vi\xEAt: m\xF4t phi\xEAn ban cua Bash dang chay.";
+  const char* const ways[] = {
+      "Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t: m\xE1\xBB\x99t phi\xC3\xAAn b\xE1\xBA\xA3n c\xE1\xBB\xA7" "a Bash \xC4\x91" "ang "
+      "ch\xE1\xBA\xA1y.",
+      "Tie\xCC\x82\xCC\x81ng Vie\xCC\xA3\xCC\x82t: mo\xCC\xA3\xCC\x82t phie\xCC\x82n ba\xCC\x89n cu\xCC\x89" "a Bash \xC4\x91" "ang "
+      "cha\xCC\xA3y.",
+  };
+  ASSERT_EQ(0, mkdir((dir_ + "/books").c_str(), 0755));
+  load_control_force_reconvert = 1;
+  for (const char* way : ways) {
+    UseBook("books/Viet.txt", "Viet");
+    WriteBytes(pdf_filename, std::string(way) + "\n");
+    ASSERT_EQ(1, CreateTextFileIfNeeded());
+    EXPECT_EQ(want + "\n", Read(text_filename)) << "text book";
+    UseBook("Viet.html", "Viet");
+    WriteBytes(pdf_filename, std::string("<html><body><p>") + way + "</p></body></html>\n");
+    ASSERT_EQ(1, CreateTextFileIfNeeded());
+    EXPECT_EQ(want + "\n", Read(text_filename)) << "HTML";
   }
   load_control_force_reconvert = 0;
 }

@@ -114,6 +114,58 @@ TEST_F(BookOpfTest, PackageWithoutFolderUsesBarePartNames) {
   EXPECT_EQ("Chapter two.\n", Text());
 }
 
+// A package is XML and its hrefs are URLs: each way of writing one that XML and URLs allow reads
+// the parts it names, in spine order.
+TEST_F(BookOpfTest, PackagesWrittenInOtherValidWaysAreReadInSpineOrder) {
+  WriteBytes(dir_ + "/text/\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0.html", "<body><p>First chapter.</p></body>\n");
+  WriteBytes(dir_ + "/Chapter 1.html", "<body><p>Chapter 1.</p></body>\n");
+  WriteBytes(dir_ + "/tom&jerry.xhtml", "<body><p>Tom and Jerry.</p></body>\n");
+  WriteBytes(dir_ + "/draft.html", "<body><p>A draft.</p></body>\n");
+  // A part in UTF-16 (little-endian, with its byte-order mark).
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("<body><p>Caf\xE9 sixteen.</p></body>\n")) utf16 += std::string(1, c) + '\0';
+  WriteBytes(dir_ + "/wide.xhtml", utf16);
+  const std::string one = std::string("Chapter one.\n") + kSep, two = "Chapter two.\n";
+  const struct {
+    const char* what;
+    const char* opf;
+    std::string text;
+  } cases[] = {
+      {"percent-encoded names",
+       "<package><manifest><item id=\"a\" href=\"text/%E7%AC%AC%E4%B8%80%E7%AB%A0.html\"/>"
+       "<item id=\"b\" href=\"Chapter%201.html\"/></manifest>"
+       "<spine><itemref idref=\"b\"/><itemref idref=\"a\"/></spine></package>\n",
+       std::string("Chapter 1.\n") + kSep + "First chapter.\n"},
+      {"references in attribute values",
+       "<package><manifest><item id=\"t&amp;j\" href=\"tom&amp;jerry.xhtml\"/><item id=\"b\" href=\"two&#46;h&#x74;m\"/>"
+       "</manifest><spine><itemref idref=\"t&#38;j\"/><itemref idref=\"b\"/></spine></package>\n",
+       std::string("Tom and Jerry.\n") + kSep + two},
+      {"commented itemref and item",
+       "<package><manifest><!-- <item id=\"b\" href=\"draft.html\"/> --><item id=\"a\" href=\"text/one.html\"/>"
+       "<item id=\"b\" href=\"two.htm\"/><item id=\"d\" href=\"draft.html\"/></manifest><spine>\n"
+       "<itemref idref=\"a\"/>\n<!--\n<itemref idref=\"d\"/>\n-->\n<itemref idref=\"b\"/>\n</spine></package>\n",
+       one + two},
+      {"namespace prefix",
+       "<opf:package xmlns:opf=\"http://www.idpf.org/2007/opf\"><opf:manifest>"
+       "<opf:item id=\"a\" href=\"text/one.html\"/><opf:item id=\"b\" href=\"two.htm\"/></opf:manifest>"
+       "<opf:spine><opf:itemref idref=\"a\"/><opf:itemref idref=\"b\"/></opf:spine></opf:package>\n",
+       one + two},
+      {"fragment",
+       "<package><manifest><item id=\"a\" href=\"text/one.html#start\"/><item id=\"b\" href=\"two.htm#p%201\"/>"
+       "</manifest><spine><itemref idref=\"a\"/><itemref idref=\"b\"/></spine></package>\n",
+       one + two},
+      {"a part in UTF-16",
+       "<package><manifest><item id=\"w\" href=\"wide.xhtml\"/><item id=\"b\" href=\"two.htm\"/></manifest>"
+       "<spine><itemref idref=\"w\"/><itemref idref=\"b\"/></spine></package>\n",
+       std::string("Caf\xE9 sixteen.\n") + kSep + two},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(1, Convert(c.opf)) << Log();
+    EXPECT_EQ(c.text, Text());
+  }
+}
+
 TEST_F(BookOpfTest, Failures) {
   struct Case {
     const char* opf;
@@ -136,7 +188,7 @@ TEST_F(BookOpfTest, Failures) {
        "Could not find and html files to process"},
       {"<spine><itemref idref=\"a\"/></spine>\n", "Could not find and html files to process"},
       {"<manifest><item id=\"m\" href=\"missing.html\"/></manifest><spine><itemref idref=\"m\"/></spine>\n",
-       "Could not convert html or text file <"},
+       "missing.html> [No such file or directory]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.opf);
