@@ -93,7 +93,7 @@ int LeadingBlanks(const unsigned char* line) {
 // blank or the line's end follows it; 0 when p opens no list item.
 int ListMarkLength(const unsigned char* p) {
   int n = 0;
-  if (p[0] == 0xB7 || p[0] == 0x95 || p[0] == '*' || p[0] == '-' || p[0] == 0x96) {
+  if (p[0] == 0xB7 || p[0] == 0x95 || p[0] == '*' || p[0] == '-' || p[0] == '+' || p[0] == 0x96) {
     n = 1;
   } else if (p[0] >= '0' && p[0] <= '9') {
     while (n < 3 && p[n] >= '0' && p[n] <= '9') n++;
@@ -149,11 +149,14 @@ struct PrintedLine {
   bool cut_end = false;        // ends inside a sentence for sure: after a lowercase letter, a comma
                                // or a letter and "-"
   bool lower_start = false;    // opens with a lowercase letter
-  int indent = 0;
-  int text_indent = 0;  // where the lines of an entry stand: after its mark and the blanks after it
-  int end = 0;          // bytes up to its last non-blank: the width it fills
-  int first_word = 0;   // bytes of its first word
+  // Columns, which a line read whole keeps below BOOK_READ_LIMIT.
+  int16_t indent = 0;
+  int16_t text_indent = 0;  // where the lines of an entry stand: after its mark and the blanks after it
+  int16_t item_indent = -1;  // also there, under its mark, when its text does not stand in a column
+  int16_t end = 0;           // bytes up to its last non-blank: the width it fills
+  int16_t first_word = 0;    // bytes of its first word
 };
+static_assert(BOOK_READ_LIMIT <= INT16_MAX, "a line's columns fit the line record");
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t'; }
@@ -167,11 +170,10 @@ int Digits(const unsigned char* p, int most) {
 
 // A column gap: this many blanks between two words of a row.
 const int kColumnGap = 3;
-// So many blanks in a row are a column gap however the other words of the line are set.
-const int kWideGap = 10;
 
 // The mark that opens the entry at p, when it opens one: a list mark, "[12345]", a bug number,
-// "==123==", or an option ("-b file") followed by a gap. Its length, 0 for none.
+// "==123==", a name and a colon, or an option ("-b file") followed by a gap. Its length, 0 for
+// none.
 int EntryMark(const unsigned char* p, bool* sentence_mark) {
   *sentence_mark = false;
   int n = ListMarkLength(p);
@@ -190,6 +192,13 @@ int EntryMark(const unsigned char* p, bool* sentence_mark) {
   }
   n = Digits(p, 8);
   if (n >= 5 && IsBlank(p[n])) return n;  // a bug number
+  // A parameter or a field named by a word or two and a colon ("file: specify the path").
+  for (int words = 0, at = 0; words < 2 && (IsLetter(p[at]) || p[at] == '_'); words++) {
+    while (at < 32 && (IsLetter(p[at]) || IsDigit(p[at]) || p[at] == '_')) at++;
+    if (p[at] == ':' && IsBlank(p[at + 1])) return at + 1;
+    if (p[at] != ' ') break;
+    at++;
+  }
   if (p[0] == '-' && (IsLetter(p[1]) || (p[1] == '-' && IsLetter(p[2])))) {
     // An option, perhaps with one argument, then a gap of two blanks or more before its text.
     int at = 1;
@@ -237,23 +246,24 @@ bool EndsInPageNumber(const unsigned char* line, int start, int end) {
   return at > start && (dots >= 3 || blanks >= kColumnGap);
 }
 
-// The gaps between the words of a line from start: a column gap stands among words set one blank
-// apart, or is wide. Justified lines that spread every gap alike hold no column.
+// 1 when the line holds a column gap from start on: a run of kColumnGap blanks. Justified lines
+// of the PDF conversion spread their words by one or two; a few spread every gap wider, and are
+// taken for rows (measured: the cuts they cost are few against the rows they keep apart).
 bool HasColumnGap(const unsigned char* line, int start, int end) {
-  int single = 0, wide = 0;
-  for (int i = start; i < end;) {
-    if (!IsBlank(line[i])) {
-      i++;
-      continue;
-    }
-    int n = 0;
-    while (i + n < end && IsBlank(line[i + n])) n++;
-    if (n >= kWideGap) return true;
-    if (n >= kColumnGap) wide++;
-    else if (n == 1) single++;
-    i += n;
+  // Eight bytes at a time, the windows overlapping so that every run of three blanks lies whole
+  // in one: the classifier asks this of every line of a book.
+  static_assert(kColumnGap == 3, "the fast search looks for three blanks");
+  int i = start;
+  for (; i + 8 <= end; i += 6) {
+    uint64_t x;
+    memcpy(&x, line + i, 8);
+    const uint64_t eq = ~(x ^ 0x2020202020202020ull);  // all ones in a byte that is a blank
+    const uint64_t blank = ((eq & 0x7f7f7f7f7f7f7f7full) + 0x0101010101010101ull) & eq & 0x8080808080808080ull;
+    if (blank & (blank >> 8) & (blank >> 16)) return true;
   }
-  return wide > 0;
+  for (i = i > start + 2 ? i - 2 : start; i + 3 <= end; i++)
+    if (line[i] == ' ' && line[i + 1] == ' ' && line[i + 2] == ' ') return true;
+  return false;
 }
 
 // 1 when the text (start to end) reads as code rather than words: it holds "=" or a call or ends
@@ -290,10 +300,11 @@ class LineClassifier {
   void EmptyLine() { code_indent_ = -1; }
   PrintedLine Next(const unsigned char* line, uint32_t len, bool printed) {
     PrintedLine l;
-    l.indent = LeadingBlanks(line);
+    if (len > BOOK_READ_LIMIT) len = BOOK_READ_LIMIT;  // a line handed in whole, not read
+    l.indent = (int16_t)LeadingBlanks(line);
     int end = (int)len;
     while (end > l.indent && IsBlank(line[end - 1])) end--;
-    l.end = end;
+    l.end = (int16_t)end;
     const unsigned char* p = line + l.indent;
     while (l.indent + l.first_word < end && !IsBlank(p[l.first_word])) l.first_word++;
     l.text_indent = l.indent;
@@ -328,17 +339,20 @@ class LineClassifier {
     }
     code_indent_ = -1;
     int mark = EntryMark(p, &l.sentence_mark);
+    if (!mark) {
+      // A section number, like a list's number, may also be a number that a sentence wrapped
+      // to the line's start ("Foundation, Inc.," / "51 Franklin Street").
+      mark = SectionNumber(p);
+      l.heading = mark > 0;
+      l.sentence_mark = l.heading;
+    }
     if (mark) {
       const unsigned char first = IsDigit(p[0]) ? '0' : IsLetter(p[0]) ? 'a' : p[0];
       l.mark_shape = (uint16_t)(first << 8 | p[mark - 1]);
-    }
-    if (!mark) {
-      mark = SectionNumber(p);
-      l.heading = mark > 0;
-    }
-    if (mark) {
       l.kind = LineKind::kEntry;
-      l.text_indent = l.indent + mark + LeadingBlanks(p + mark);
+      const int blanks = LeadingBlanks(p + mark);
+      l.text_indent = (int16_t)(l.indent + mark + blanks);
+      if (blanks < kColumnGap) l.item_indent = l.indent;
     }
     l.capital = IsUpper(line[l.text_indent]);
     if (EndsInPageNumber(line, l.indent, end)) {
@@ -354,6 +368,11 @@ class LineClassifier {
   int code_indent_ = -1;  // the indent of the code block the last line stood in, -1 outside one
 };
 LineClassifier pl_classifier;
+// The width pass's classification of every kept line of a printed book, which the parser passes
+// read by the line's place instead of classifying each line three times more.
+std::vector<PrintedLine> pl_lines;
+size_t pl_line_at;  // the place of the kept line the parser takes next
+void ForgetClassifiedLines() { std::vector<PrintedLine>().swap(pl_lines); }
 
 // The words that a hyphen at a line's end cuts in two, joined and in lowercase, gathered by the
 // width pass; the first parser pass marks those that the book also holds whole. The hyphen is
@@ -660,6 +679,7 @@ char ParseLinesStart() {
   pl_para_lines = 0;
   pl_piece_len = -1;
   pl_classifier.Reset();
+  pl_line_at = 0;
   if (HasEntry(0)) {
     line_list[0].length = 0;
     if (line_list[0].text) line_list[0].text[0] = 0;
@@ -675,6 +695,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   if (!line) return 0;
   if ((pass == 1 || pass == 2) && !line_list) return 0;
   if (pass == 0 && !pl_joined_words.Empty()) pl_joined_words.MarkWholeWords(line);
+  const size_t place = pl_line_at++;
 
   bool divider_line = false;
   if (line[0] == '\f') {
@@ -726,7 +747,8 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     return pl_too_many ? 0 : 1;
   }
 
-  const PrintedLine cur = pl_classifier.Next(line, len, pl_printed_lines);
+  const PrintedLine cur =
+      pl_printed_lines && place < pl_lines.size() ? pl_lines[place] : pl_classifier.Next(line, len, pl_printed_lines);
   const int indent = cur.indent;
   const unsigned char* text = line;  // what the paragraph takes of the line
   uint32_t text_len = len;
@@ -740,8 +762,11 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     // The line goes on with the open paragraph when it stands where the paragraph's last line
     // stood (an indented block is one paragraph), or further out after a first line set in by a
     // few blanks. An item's next line stands under its text, or under its mark where the item
-    // does not hang. In a book of unwrapped lines only a line at the margin goes on.
-    const bool same_depth = indent == pl_prev_indent || indent == pl_prev_item_indent;
+    // does not hang, unless a new sentence opens there after the item's own ended ("error desc:
+    // ... if success." / "Function used to"). In a book of unwrapped lines only a line at the
+    // margin goes on.
+    const bool same_depth = indent == pl_prev_indent ||
+                            (indent == pl_prev_item_indent && (prev.open_end || !cur.capital));
     const bool after_first_line_indent =
         indent < pl_prev_indent && pl_para_lines == 1 && pl_prev_indent - indent <= kFirstLineIndent;
     const bool depth = pl_printed_lines ? same_depth || after_first_line_indent : indent == 0;
@@ -779,7 +804,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   pl_para_lines++;
   pl_prev = cur;
   pl_prev_indent = cur.text_indent;
-  pl_prev_item_indent = cur.text_indent != indent ? indent : -1;
+  pl_prev_item_indent = cur.item_indent;
   pl_piece_len = -1;
   if (pl_printed_lines && line[len - 1] == '-') {
     const unsigned char* piece = nullptr;
@@ -825,6 +850,7 @@ char GetMaxLineWidthInTextFile() {
   pl_printed_lines = false;
   pl_lines_are_paragraphs = BookLinesAreParagraphs();
   pl_classifier.Reset();
+  ForgetClassifiedLines();
   uint64_t text_lines = 0, bytes = 0;
   // The word piece before the last kept line's trailing hyphen, as the parser will see it.
   unsigned char piece[kMaxWordPiece + 1];
@@ -841,19 +867,22 @@ char GetMaxLineWidthInTextFile() {
     uint32_t text_len = (uint32_t)(len - (line - (const unsigned char*)buffer));
     if (text_len == 0) {
       pl_classifier.EmptyLine();
+      pl_lines.push_back(PrintedLine());
       piece_len = -1;
       cut_end = -1;
       continue;
     }
-    // The body is measured on its prose: rows, code and contents run to other widths.
+    // The body is measured on its prose and items: rows, code and contents run to other widths.
     const PrintedLine l = pl_classifier.Next(line, text_len, true);
+    pl_lines.push_back(l);
+    const bool body = l.kind == LineKind::kProse || (l.kind == LineKind::kEntry && !l.complete);
     if (l.kind == LineKind::kProse && cut_end >= 0 && l.lower_start) {
       const int64_t r = (int64_t)cut_end + 1 + l.first_word;
       reach[r < (int64_t)BOOK_READ_LIMIT ? r : BOOK_READ_LIMIT]++;
       cuts++;
     }
     cut_end = -1;
-    if (l.kind == LineKind::kProse) {
+    if (body) {
       const uint32_t slot = text_len < BOOK_READ_LIMIT ? text_len : BOOK_READ_LIMIT;
       lengths[slot]++;
       text_lines++;
@@ -894,7 +923,10 @@ char GetMaxLineWidthInTextFile() {
     running_on += run_on[n];
   }
   pl_printed_lines = body_line_width <= kWidestPrintedLine && full_lines > 0 && running_on * 4 >= full_lines;
-  if (!pl_printed_lines) body_line_width = max_line_width;
+  if (!pl_printed_lines) {
+    body_line_width = max_line_width;
+    ForgetClassifiedLines();  // classified as the parser goes, without code blocks
+  }
   pl_full_reach = body_line_width - body_line_width * kFullLineSlack / 100;
   uint64_t seen = 0;
   for (int n = 1; n <= (int)BOOK_READ_LIMIT && pl_printed_lines && cuts >= kFewCuts; n++) {
@@ -940,5 +972,7 @@ char CalcLineLengths() {
 char ReadLinesIntoMemory() {
   if (!buffer || !line_list) return 0;
   bool quit;
-  return RunPass("ReadLinesIntoMemory", 2, &quit);
+  const char ok = RunPass("ReadLinesIntoMemory", 2, &quit);
+  ForgetClassifiedLines();
+  return ok;
 }
