@@ -381,10 +381,11 @@ class JoinedWords {
  public:
   static const size_t kLongestWord = 256;  // longer runs of letters are no words to join
 
+  // Empties the table and gives its memory back.
   void Clear() {
-    slots_.clear();
-    words_.clear();
-    chars_.clear();
+    std::vector<uint32_t>().swap(slots_);
+    std::vector<Word>().swap(words_);
+    std::string().swap(chars_);
     shapes_.reset();
     min_len_ = SIZE_MAX;
     max_len_ = 0;
@@ -974,5 +975,6 @@ char ReadLinesIntoMemory() {
   bool quit;
   const char ok = RunPass("ReadLinesIntoMemory", 2, &quit);
   ForgetClassifiedLines();
+  pl_joined_words.Clear();  // the passes are done with the cut words
   return ok;
 }
