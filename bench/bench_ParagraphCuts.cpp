@@ -253,14 +253,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     printf("before:\n%safter:\n%s", ref_out.c_str(), cand_out.c_str());
-    printf("RATIO sentences_cut %.3f (%ld after, %ld before) goal <= 0.4\n",
+    printf("RATIO sentences_cut %.3f (%ld after, %ld before) goal <= 0.3\n",
            Ratio(cand.sentences_cut, ref.sentences_cut), cand.sentences_cut, ref.sentences_cut);
-    printf("RATIO hyphen_cut %.3f (%ld after, %ld before) goal <= 0.2\n", Ratio(cand.hyphen_cut, ref.hyphen_cut),
+    printf("RATIO hyphen_cut %.3f (%ld after, %ld before) goal <= 0.15\n", Ratio(cand.hyphen_cut, ref.hyphen_cut),
            cand.hyphen_cut, ref.hyphen_cut);
     printf("letters %ld after, %ld before: %s\n", cand.letters, ref.letters,
            cand.letters == ref.letters ? "none lost" : "DIFFERENT");
     for (int k = 0; k < kKinds; k++)
-      printf("JOINED %s %ld after, %ld before\n", kKindNames[k], cand.joined[k], ref.joined[k]);
+      printf("JOINED %s %ld after, %ld before, goal after <= before\n", kKindNames[k], cand.joined[k], ref.joined[k]);
     return 0;
   }
   if (argc == 3 && !strcmp(argv[1], "show")) {

@@ -155,6 +155,7 @@ struct PrintedLine {
   int16_t item_indent = -1;  // also there, under its mark, when its text does not stand in a column
   int16_t end = 0;           // bytes up to its last non-blank: the width it fills
   int16_t first_word = 0;    // bytes of its first word
+  int16_t length = 0;        // bytes of the whole line, as classified
 };
 static_assert(BOOK_READ_LIMIT <= INT16_MAX, "a line's columns fit the line record");
 
@@ -174,7 +175,7 @@ const int kColumnGap = 3;
 // The mark that opens the entry at p, when it opens one: a list mark, "[12345]", a bug number,
 // "==123==", a name and a colon, or an option ("-b file") followed by a gap. Its length, 0 for
 // none.
-int EntryMark(const unsigned char* p, bool* sentence_mark) {
+int EntryMark(const unsigned char* p, int len, bool* sentence_mark) {
   *sentence_mark = false;
   int n = ListMarkLength(p);
   if (n) {
@@ -192,8 +193,10 @@ int EntryMark(const unsigned char* p, bool* sentence_mark) {
   }
   n = Digits(p, 8);
   if (n >= 5 && IsBlank(p[n])) return n;  // a bug number
-  // A parameter or a field named by a word or two and a colon ("file: specify the path").
-  for (int words = 0, at = 0; words < 2 && (IsLetter(p[at]) || p[at] == '_'); words++) {
+  // A parameter or a field named by a word or two and a colon ("file: specify the path"). Most
+  // lines hold no colon near their start, which one search tells.
+  const bool colon = memchr(p, ':', (size_t)(len < 66 ? len : 66)) != nullptr;
+  for (int words = 0, at = 0; colon && words < 2 && (IsLetter(p[at]) || p[at] == '_'); words++) {
     while (at < 32 && (IsLetter(p[at]) || IsDigit(p[at]) || p[at] == '_')) at++;
     if (p[at] == ':' && IsBlank(p[at + 1])) return at + 1;
     if (p[at] != ' ') break;
@@ -301,7 +304,9 @@ class LineClassifier {
   PrintedLine Next(const unsigned char* line, uint32_t len, bool printed) {
     PrintedLine l;
     if (len > BOOK_READ_LIMIT) len = BOOK_READ_LIMIT;  // a line handed in whole, not read
-    l.indent = (int16_t)LeadingBlanks(line);
+    l.length = (int16_t)len;
+    const int lead = LeadingBlanks(line);
+    l.indent = (int16_t)(lead < (int)len ? lead : (int)len);
     int end = (int)len;
     while (end > l.indent && IsBlank(line[end - 1])) end--;
     l.end = (int16_t)end;
@@ -338,7 +343,7 @@ class LineClassifier {
       }
     }
     code_indent_ = -1;
-    int mark = EntryMark(p, &l.sentence_mark);
+    int mark = EntryMark(p, end - l.indent, &l.sentence_mark);
     if (!mark) {
       // A section number, like a list's number, may also be a number that a sentence wrapped
       // to the line's start ("Foundation, Inc.," / "51 Franklin Street").
@@ -748,8 +753,13 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     return pl_too_many ? 0 : 1;
   }
 
-  const PrintedLine cur =
-      pl_printed_lines && place < pl_lines.size() ? pl_lines[place] : pl_classifier.Next(line, len, pl_printed_lines);
+  // The width pass's record serves where it is of this line (a book that changed since is
+  // classified again).
+  const bool recorded = pl_printed_lines && place < pl_lines.size() &&
+                        pl_lines[place].length == (int16_t)(len < BOOK_READ_LIMIT ? len : BOOK_READ_LIMIT);
+  PrintedLine classified;
+  if (!recorded) classified = pl_classifier.Next(line, len, pl_printed_lines);
+  const PrintedLine& cur = recorded ? pl_lines[place] : classified;
   const int indent = cur.indent;
   const unsigned char* text = line;  // what the paragraph takes of the line
   uint32_t text_len = len;
