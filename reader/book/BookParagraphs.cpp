@@ -784,8 +784,8 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     bool goes_on = (full || runs_on) && depth;
     if (cur.kind == LineKind::kEntry) {
       // An entry begins its own paragraph, unless its mark only opens the next line of a sentence
-      // ("two steps:" / "(1) assert copyright").
-      // Not so the next item of a list the paragraph opened ("- fixed" / "- also fixed").
+      // cut at a full line ("two steps:" / "(1) assert copyright"); the next item of a list that
+      // the paragraph opened never does ("- fixed" / "- also fixed").
       goes_on = full && depth && cur.sentence_mark && prev.open_end && cur.mark_shape != pl_first_mark_shape;
     } else if (cur.kind != LineKind::kProse) {
       goes_on = false;
@@ -822,8 +822,8 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     pl_piece_len = HyphenPiece(line, len, &piece);
     if (pl_piece_len > 0) memcpy(pl_piece, piece, (size_t)pl_piece_len);
   }
-  // Rows, code, separators and contents entries are paragraphs of their own; so is the first
-  // page of a divider. A line that stops so short that only a word longer than words run could
+  // Rows, code, separators and contents entries are paragraphs of their own; so is what follows
+  // a divider's form feed. A line that stops so short that only an unusually long word could
   // have made it full ends its paragraph here, unless its sentence runs on.
   const bool may_go_on = cur.cut_end || (int64_t)cur.end + 1 + kLongFirstWord >= (int64_t)FullLineWidth();
   if (divider_line || cur.complete || (cur.kind != LineKind::kProse && cur.kind != LineKind::kEntry) || !may_go_on)
