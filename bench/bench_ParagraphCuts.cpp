@@ -4,13 +4,20 @@
 //    hyphen, directly followed by one that begins with a lowercase letter;
 //  - words cut by a line end's hyphen: "manip- ulation" inside a paragraph, or a paragraph ending
 //    in a letter and "-" directly followed by one that begins with a lowercase letter;
-//  - the letters of all paragraphs (joining lines may drop a hyphen, never a letter).
+//  - the letters of all paragraphs (joining lines may drop a hyphen, never a letter);
+//  - the lines that the author set apart but that are joined to a neighbour: entries
+//    (a line opening with a list mark, "[123]", a bug number, "==123==" or an option and a gap, or
+//    ending in a page
+//    number after a dot leader), table rows (a gap of four blanks or more between words), code
+//    lines (indented, ending in ";" "{" or "}", without a run of four plain words) and separators (symbols only). Each kind is told by
+//    its own simple test here, not by the passes' rules, so that both builds are measured alike.
 // An HTML file (".html", ".htm") is converted first by the reader's converter, with the paragraph
 // spacing of BENCH_HTML_SPACING (0 Less, 1 More, 2 Auto, the default).
 // Usage: bench_ParagraphCuts FILE...            the figures of this build, per book and in total
 //        bench_ParagraphCuts ab OTHER FILE...   OTHER (a copy of this tool built before a change)
 //                                               against this build, with the ratios
 //        bench_ParagraphCuts show FILE          the paragraphs of one book, one a line
+// With BENCH_SHOW_JOINED set, every line counted as joined is printed too.
 #include <unistd.h>
 
 #include <cctype>
@@ -28,18 +35,105 @@
 
 namespace {
 
+enum Kind { kEntry, kRow, kCode, kSeparator, kKinds };
+const char* const kKindNames[kKinds] = {"entries_joined", "rows_joined", "code_joined", "separators_joined"};
+
 struct Figures {
   long paragraphs = 0, sentences_cut = 0, hyphen_cut = 0, letters = 0;
+  long joined[kKinds] = {};
   void Add(const Figures& o) {
     paragraphs += o.paragraphs;
     sentences_cut += o.sentences_cut;
     hyphen_cut += o.hyphen_cut;
     letters += o.letters;
+    for (int k = 0; k < kKinds; k++) joined[k] += o.joined[k];
   }
 };
 
 bool Letter(unsigned char c) { return isalpha(c) || (c >= 0xC0 && c != 0xD7 && c != 0xF7); }
 bool Lower(unsigned char c) { return islower(c) || (c >= 0xDF && c != 0xF7); }
+
+// The kind of line the author set apart, by the bench's own tests; -1 for any other line.
+int KindOf(const std::string& line) {
+  size_t start = line.find_first_not_of(" \t");
+  if (start == std::string::npos) return -1;
+  size_t end = line.find_last_not_of(" \t") + 1;
+  const std::string t = line.substr(start, end - start);
+  bool symbols = true;
+  for (unsigned char c : t) symbols = symbols && (c == ' ' || !(Letter(c) || isdigit(c)));
+  if (symbols) return kSeparator;
+  const unsigned char c0 = (unsigned char)t[0];
+  size_t d = 0;
+  while (d < t.size() && isdigit((unsigned char)t[d])) d++;
+  size_t word = t.find(' ');
+  const bool option = c0 == '-' && t.size() > 1 && isalpha((unsigned char)t[1]) && word != std::string::npos &&
+                      t.compare(word, 2, "  ") == 0;
+  const bool mark = option || ((c0 == '-' || c0 == '*' || c0 == 0x95 || c0 == 0xB7) && t.size() > 1 && t[1] == ' ') ||
+                    (d > 0 && d <= 3 && d + 1 < t.size() && (t[d] == '.' || t[d] == ')') && t[d + 1] == ' ') ||
+                    (c0 == '[' && d == 0 && t.find("] ") != std::string::npos && t.find("] ") <= 8 &&
+                     isdigit((unsigned char)t[1])) ||
+                    (d >= 5 && d <= 7 && d < t.size() && t[d] == ' ') || t.compare(0, 2, "==") == 0;
+  size_t num = t.size();
+  while (num > 0 && isdigit((unsigned char)t[num - 1])) num--;
+  const bool page = num < t.size() && num >= 5 && t.compare(num - 5, 5, ". . ") == 0;
+  if (mark || page || t.find(". . . ") != std::string::npos) return kEntry;
+  if (t.find("    ") != std::string::npos) return kRow;
+  const char last = t.back();
+  if (start == 0 || !(last == ';' || last == '{' || last == '}')) return -1;
+  // Prose that ends in one of those holds a run of plain words.
+  int run = 0;
+  for (size_t i = 0; i < t.size() && run < 4;) {
+    size_t j = t.find(' ', i);
+    if (j == std::string::npos) j = t.size();
+    bool plain = j > i;
+    for (size_t k = i; k < j; k++) plain = plain && islower((unsigned char)t[k]);
+    run = plain ? run + 1 : 0;
+    i = j + 1;
+  }
+  return run < 4 ? kCode : -1;
+}
+
+// Counts the lines of the text file (those the page-break analysis keeps) that are set apart but
+// joined: an entry or a row that does not open its paragraph, a code line or a separator that
+// shares its paragraph. Each line is found in order in the paragraph list.
+void CountJoined(Figures* f) {
+  FILE* file = fopen(text_filename, "rb");
+  if (!file) return;
+  std::vector<char> raw(BOOK_READ_LIMIT + 1);
+  int para = 0;
+  size_t at = 0;  // where the next line is looked for in paragraph para
+  uint32_t index = 0;
+  while (fgets(raw.data(), (int)raw.size(), file)) {
+    std::string line = raw.data();
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (!PageBreaksIncludeThisLineFromFile(index++)) continue;
+    size_t ff = line.find_first_not_of('\f');
+    line = ff == std::string::npos ? "" : line.substr(ff);
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) continue;
+    std::string key = line.substr(start, line.find_last_not_of(" \t") + 1 - start);
+    if (key.size() > 1 && key.back() == '-') key.pop_back();  // a hyphen the passes may drop
+    for (int p = para; p < num_lines && p < para + 8; p++) {
+      const std::string text = line_list[p].text;
+      size_t found = text.find(key, p == para ? at : 0);
+      if (found == std::string::npos) continue;
+      para = p;
+      at = found + key.size();
+      int kind = KindOf(line);
+      size_t a = text.find_first_not_of(" \t"), b = text.find_last_not_of(" \t");
+      // An entry or a row opens its paragraph (the wrapped lines of its text may follow it); a
+      // code line and a separator are the whole paragraph.
+      const bool opens = found == a;
+      const bool alone = opens && b + 1 - a <= key.size() + 1;
+      if (kind >= 0 && !(kind == kEntry || kind == kRow ? opens : alone)) {
+        f->joined[kind]++;
+        if (getenv("BENCH_SHOW_JOINED")) printf("joined %s: %s\n", kKindNames[kind], line.c_str());
+      }
+      break;
+    }
+  }
+  fclose(file);
+}
 
 Figures Measure() {
   Figures f;
@@ -72,14 +166,19 @@ Figures Measure() {
 }
 
 void Print(const char* who, const char* book, const Figures& f) {
-  printf("%s %s paragraphs %ld sentences_cut %ld hyphen_cut %ld letters %ld\n", who, book, f.paragraphs,
+  printf("%s %s paragraphs %ld sentences_cut %ld hyphen_cut %ld letters %ld", who, book, f.paragraphs,
          f.sentences_cut, f.hyphen_cut, f.letters);
+  for (int k = 0; k < kKinds; k++) printf(" %s %ld", kKindNames[k], f.joined[k]);
+  printf("\n");
 }
 
 bool EndsWith(const std::string& s, const char* end) {
   size_t n = strlen(end);
   return s.size() >= n && s.compare(s.size() - n, n, end) == 0;
 }
+
+// The joined lines of the book Load read last.
+Figures book_joined;
 
 // The paragraph list of one book, converted first when it is an HTML file.
 bool Load(const char* path) {
@@ -89,19 +188,23 @@ bool Load(const char* path) {
     if (!buffer || !buffer2) return false;
   }
   config.page_divisions = 0;
+  book_joined = Figures();
+  snprintf(pdf_filename, sizeof(pdf_filename), "%s", path);
   std::string p = path;
   if (EndsWith(p, ".html") || EndsWith(p, ".htm")) {
     const char* spacing = getenv("BENCH_HTML_SPACING");
     config.html_paragraph_spacing = (char)(spacing ? atoi(spacing) : 2);
-    snprintf(pdf_filename, sizeof(pdf_filename), "%s", path);
     snprintf(text_filename, sizeof(text_filename), "/tmp/bench_ParagraphCuts.%d.txt", (int)getpid());
     bool ok = CreateTextFileFromHtmlFile(0, nullptr, nullptr, nullptr) == 1;
     if (ok) ok = book_support::AssembleParagraphs();
+    if (ok) CountJoined(&book_joined);
     unlink(text_filename);
     return ok;
   }
   snprintf(text_filename, sizeof(text_filename), "%s", path);
-  return book_support::AssembleParagraphs();
+  if (!book_support::AssembleParagraphs()) return false;
+  CountJoined(&book_joined);
+  return true;
 }
 
 int Run(int n, char** files) {
@@ -112,6 +215,7 @@ int Run(int n, char** files) {
       return 1;
     }
     Figures f = Measure();
+    for (int k = 0; k < kKinds; k++) f.joined[k] = book_joined.joined[k];
     const char* name = strrchr(files[i], '/');
     Print("book", name ? name + 1 : files[i], f);
     total.Add(f);
@@ -128,8 +232,11 @@ bool RunOther(const std::string& program, int n, char** files, Figures* f, std::
   if (!bench::CommandOutput(args, out)) return false;
   size_t at = out->find("total all ");
   return at != std::string::npos &&
-         sscanf(out->c_str() + at, "total all paragraphs %ld sentences_cut %ld hyphen_cut %ld letters %ld",
-                &f->paragraphs, &f->sentences_cut, &f->hyphen_cut, &f->letters) == 4;
+         sscanf(out->c_str() + at,
+                "total all paragraphs %ld sentences_cut %ld hyphen_cut %ld letters %ld entries_joined %ld "
+                "rows_joined %ld code_joined %ld separators_joined %ld",
+                &f->paragraphs, &f->sentences_cut, &f->hyphen_cut, &f->letters, &f->joined[kEntry], &f->joined[kRow],
+                &f->joined[kCode], &f->joined[kSeparator]) == 8;
 }
 
 double Ratio(long a, long b) { return b ? (double)a / (double)b : 0; }
@@ -146,12 +253,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     printf("before:\n%safter:\n%s", ref_out.c_str(), cand_out.c_str());
-    printf("RATIO sentences_cut %.3f (%ld after, %ld before) goal <= 0.4\n",
+    printf("RATIO sentences_cut %.3f (%ld after, %ld before) goal <= 0.3\n",
            Ratio(cand.sentences_cut, ref.sentences_cut), cand.sentences_cut, ref.sentences_cut);
-    printf("RATIO hyphen_cut %.3f (%ld after, %ld before) goal <= 0.2\n", Ratio(cand.hyphen_cut, ref.hyphen_cut),
+    printf("RATIO hyphen_cut %.3f (%ld after, %ld before) goal <= 0.15\n", Ratio(cand.hyphen_cut, ref.hyphen_cut),
            cand.hyphen_cut, ref.hyphen_cut);
     printf("letters %ld after, %ld before: %s\n", cand.letters, ref.letters,
            cand.letters == ref.letters ? "none lost" : "DIFFERENT");
+    for (int k = 0; k < kKinds; k++)
+      printf("JOINED %s %ld after, %ld before, goal after <= before\n", kKindNames[k], cand.joined[k], ref.joined[k]);
     return 0;
   }
   if (argc == 3 && !strcmp(argv[1], "show")) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,8 @@ bool pl_too_many;
 int pl_count_start = 1;
 
 // 1 when the book is laid out in printed lines (a converted PDF, a wrapped text book): its body
-// lines share one width and a full line runs on into the next. 0 when every line is a paragraph
-// of its own (a converted HTML book, a text book of unwrapped paragraphs): then only a line at the
-// margin that is at least two thirds of the longest line goes on with its paragraph.
+// lines share one width and a full line runs on into the next. 0 for a text book of unwrapped
+// paragraphs: then only a line at the margin goes on, after a line nearly as long as the longest.
 bool pl_printed_lines;
 // The widest body lines a printed page holds, in bytes; a book whose body lines are wider is made
 // of unwrapped paragraphs.
@@ -62,6 +62,8 @@ int pl_para_lines;
 // after it does not go on with.
 const int kFirstLineIndent = 6;
 const int kMaxWordPiece = 63;
+// The bytes the cut-word table may take in any book; a bigger book allows a 32nd of its size.
+const size_t kJoinedWordsFloor = 256 * 1024;
 unsigned char pl_piece[kMaxWordPiece + 1];
 int pl_piece_len;  // -1: no trailing hyphen; 0: a hyphen after a piece too long to look up
 
@@ -91,7 +93,7 @@ int LeadingBlanks(const unsigned char* line) {
 // blank or the line's end follows it; 0 when p opens no list item.
 int ListMarkLength(const unsigned char* p) {
   int n = 0;
-  if (p[0] == 0xB7 || p[0] == 0x95 || p[0] == '*' || p[0] == '-' || p[0] == 0x96) {
+  if (p[0] == 0xB7 || p[0] == 0x95 || p[0] == '*' || p[0] == '-' || p[0] == '+' || p[0] == 0x96) {
     n = 1;
   } else if (p[0] >= '0' && p[0] <= '9') {
     while (n < 3 && p[n] >= '0' && p[n] <= '9') n++;
@@ -125,6 +127,258 @@ uint32_t LowercaseWord(const unsigned char* p) {
   return n;
 }
 
+// What a printed line is, decided once from its bytes (and, for code, from the block it stands
+// in). The width pass measures the body from its prose lines; the parser joins by it.
+enum class LineKind : uint8_t {
+  kProse,
+  kEntry,      // opens with a list or item mark, a section number or a bug number, or is a
+               // contents or index entry: it begins a paragraph, and no entry goes on with it
+  kTableRow,   // holds a column gap: a paragraph of its own
+  kCode,       // a line of code or program output in an indented block: a paragraph of its own
+  kSeparator,  // symbols only ("%", "* * *", "----"): a paragraph of its own
+};
+
+struct PrintedLine {
+  LineKind kind = LineKind::kProse;
+  bool complete = false;       // an entry ending in a page number: nothing goes on with it
+  bool heading = false;        // opens with a section number and a title
+  bool sentence_mark = false;  // its mark may open a wrapped line of a sentence: "(1)", "- ", "a)"
+  uint16_t mark_shape = 0;     // its mark's shape: the class of its first byte and its last byte
+  bool capital = false;        // its text opens with a capital letter
+  bool open_end = false;       // ends inside a sentence (not after ".", "!" or "?")
+  bool cut_end = false;        // ends inside a sentence for sure: after a lowercase letter, a comma
+                               // or a letter and "-"
+  bool lower_start = false;    // opens with a lowercase letter
+  // Columns, which a line read whole keeps below BOOK_READ_LIMIT.
+  int16_t indent = 0;
+  int16_t text_indent = 0;  // where the lines of an entry stand: after its mark and the blanks after it
+  int16_t item_indent = -1;  // also there, under its mark, when its text does not stand in a column
+  int16_t end = 0;           // bytes up to its last non-blank: the width it fills
+  int16_t first_word = 0;    // bytes of its first word
+  int16_t length = 0;        // bytes of the whole line, as classified
+};
+static_assert(BOOK_READ_LIMIT <= INT16_MAX, "a line's columns fit the line record");
+
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(unsigned char c) { return c == ' ' || c == '\t'; }
+bool IsUpper(unsigned char c) { return IsLetter(c) && !IsLower(c); }
+
+int Digits(const unsigned char* p, int most) {
+  int n = 0;
+  while (n < most && IsDigit(p[n])) n++;
+  return IsDigit(p[n]) ? 0 : n;
+}
+
+// A column gap: this many blanks between two words of a row.
+const int kColumnGap = 3;
+
+// The mark that opens the entry at p, when it opens one: a list mark, "[12345]", a bug number,
+// "==123==", a name and a colon, or an option ("-b file") followed by a gap. Its length, 0 for
+// none.
+int EntryMark(const unsigned char* p, int len, bool* sentence_mark) {
+  *sentence_mark = false;
+  int n = ListMarkLength(p);
+  if (n) {
+    // A bullet opens only items; "- ", "a)", "(1)" and "1." also open wrapped lines of a sentence.
+    *sentence_mark = !(p[0] == 0xB7 || p[0] == 0x95 || p[0] == '*' || p[0] == 0x96);
+    return n;
+  }
+  if (p[0] == '[') {
+    while (n < 8 && (IsLetter(p[n + 1]) || IsDigit(p[n + 1]))) n++;
+    return n > 0 && p[n + 1] == ']' && IsBlank(p[n + 2]) ? n + 2 : 0;
+  }
+  if (p[0] == '=' && p[1] == '=') {
+    n = Digits(p + 2, 8);
+    return n > 0 && p[n + 2] == '=' && p[n + 3] == '=' ? n + 4 : 0;
+  }
+  n = Digits(p, 8);
+  if (n >= 5 && IsBlank(p[n])) return n;  // a bug number
+  // A parameter or a field named by a word or two and a colon ("file: specify the path"). Most
+  // lines hold no colon near their start, which one search tells.
+  const bool colon = memchr(p, ':', (size_t)(len < 66 ? len : 66)) != nullptr;
+  for (int words = 0, at = 0; colon && words < 2 && (IsLetter(p[at]) || p[at] == '_'); words++) {
+    while (at < 32 && (IsLetter(p[at]) || IsDigit(p[at]) || p[at] == '_')) at++;
+    if (p[at] == ':' && IsBlank(p[at + 1])) return at + 1;
+    if (p[at] != ' ') break;
+    at++;
+  }
+  if (p[0] == '-' && (IsLetter(p[1]) || (p[1] == '-' && IsLetter(p[2])))) {
+    // An option, perhaps with one argument, then a gap of two blanks or more before its text.
+    int at = 1;
+    for (int words = 0; words < 2; words++) {
+      while (p[at] && !IsBlank(p[at])) at++;
+      if (IsBlank(p[at]) && IsBlank(p[at + 1])) return LeadingBlanks(p + at + 2) || p[at + 2] ? at : 0;
+      if (!IsBlank(p[at]) || p[at + 1] == '-') return 0;
+      at++;
+    }
+  }
+  return 0;
+}
+
+// The section number that opens p ("3", "3.1.6") before the blanks and the capital of a title:
+// its length, 0 for none.
+int SectionNumber(const unsigned char* p) {
+  int n = Digits(p, 2);
+  if (!n) return 0;
+  while (p[n] == '.' && IsDigit(p[n + 1])) {
+    int more = Digits(p + n + 1, 3);
+    if (!more) return 0;
+    n += 1 + more;
+  }
+  if (p[n] == '.') n++;
+  int blanks = LeadingBlanks(p + n);
+  return blanks && IsUpper(p[n + blanks]) ? n : 0;
+}
+
+// 1 when the line (without its trailing blanks, end bytes) closes with a page number after a dot
+// leader or a wide gap: a contents or index entry.
+bool EndsInPageNumber(const unsigned char* line, int start, int end) {
+  int at = end;
+  while (at > start && IsDigit(line[at - 1])) at--;
+  if (at == end) {
+    while (at > start && (line[at - 1] == 'i' || line[at - 1] == 'v' || line[at - 1] == 'x')) at--;
+    if (end - at > 6) return false;
+  }
+  if (at == end || end - at > 4 || at == start || !IsBlank(line[at - 1])) return false;
+  int blanks = 0, dots = 0;
+  while (at > start && (IsBlank(line[at - 1]) || line[at - 1] == '.')) {
+    if (line[at - 1] == '.') dots++;
+    else if (!dots) blanks++;
+    at--;
+  }
+  return at > start && (dots >= 3 || blanks >= kColumnGap);
+}
+
+// 1 when the line holds a column gap from start on: a run of kColumnGap blanks. Justified lines
+// of the PDF conversion spread their words by one or two; a few spread every gap wider, and are
+// taken for rows (measured: the cuts they cost are few against the rows they keep apart).
+bool HasColumnGap(const unsigned char* line, int start, int end) {
+  // Eight bytes at a time, the windows overlapping so that every run of three blanks lies whole
+  // in one: the classifier asks this of every line of a book.
+  static_assert(kColumnGap == 3, "the fast search looks for three blanks");
+  int i = start;
+  for (; i + 8 <= end; i += 6) {
+    uint64_t x;
+    memcpy(&x, line + i, 8);
+    const uint64_t eq = ~(x ^ 0x2020202020202020ull);  // all ones in a byte that is a blank
+    const uint64_t blank = ((eq & 0x7f7f7f7f7f7f7f7full) + 0x0101010101010101ull) & eq & 0x8080808080808080ull;
+    if (blank & (blank >> 8) & (blank >> 16)) return true;
+  }
+  for (i = i > start + 2 ? i - 2 : start; i + 3 <= end; i++)
+    if (line[i] == ' ' && line[i + 1] == ' ' && line[i + 2] == ' ') return true;
+  return false;
+}
+
+// 1 when the text (start to end) reads as code rather than words: it holds "=" or a call or ends
+// a block, and fewer than half of its words are plain words.
+bool ReadsAsCode(const unsigned char* line, int start, int end) {
+  bool sign = line[end - 1] == '{' || line[end - 1] == '}';
+  for (int i = start; i < end; i++)
+    if (line[i] == '=' || (line[i] == '(' && i > start && (IsLetter(line[i - 1]) || line[i - 1] == '_'))) sign = true;
+  if (!sign) return false;
+  int words = 0, plain = 0;
+  for (int i = start; i < end;) {
+    if (IsBlank(line[i])) {
+      i++;
+      continue;
+    }
+    int j = i;
+    while (j < end && IsLetter(line[j])) j++;
+    int letters = j - i;
+    while (j < end && (line[j] == ',' || line[j] == '.' || line[j] == ';' || line[j] == ':')) j++;
+    bool is_plain = letters > 0 && (j == end || IsBlank(line[j]));
+    while (j < end && !IsBlank(line[j])) j++;
+    words++;
+    if (is_plain) plain++;
+    i = j;
+  }
+  return plain * 2 < words;
+}
+
+// Classifies the lines of a book in order; the code blocks of a printed book carry from line to
+// line, and an empty line or a line set further out ends them.
+class LineClassifier {
+ public:
+  void Reset() { code_indent_ = -1; }
+  void EmptyLine() { code_indent_ = -1; }
+  PrintedLine Next(const unsigned char* line, uint32_t len, bool printed) {
+    PrintedLine l;
+    if (len > BOOK_READ_LIMIT) len = BOOK_READ_LIMIT;  // a line handed in whole, not read
+    l.length = (int16_t)len;
+    const int lead = LeadingBlanks(line);
+    l.indent = (int16_t)(lead < (int)len ? lead : (int)len);
+    int end = (int)len;
+    while (end > l.indent && IsBlank(line[end - 1])) end--;
+    l.end = (int16_t)end;
+    const unsigned char* p = line + l.indent;
+    while (l.indent + l.first_word < end && !IsBlank(p[l.first_word])) l.first_word++;
+    l.text_indent = l.indent;
+    if (end > l.indent) {
+      const unsigned char last = line[end - 1];
+      l.open_end = last != '.' && last != '!' && last != '?';
+      l.cut_end = IsLower(last) || last == ',' || (last == '-' && end - l.indent >= 2 && IsLetter(line[end - 2]));
+      l.lower_start = IsLower(line[l.indent]);
+    }
+    bool symbols_only = end > l.indent;
+    for (int i = l.indent; i < end && symbols_only; i++)
+      symbols_only = IsBlank(line[i]) || !(IsLetter(line[i]) || IsDigit(line[i]));
+    if (symbols_only) {
+      l.kind = LineKind::kSeparator;
+      code_indent_ = -1;
+      return l;
+    }
+    if (printed && l.indent > 0) {
+      const unsigned char last = line[end - 1];
+      // Lines that read as code open a block; a statement's end closes only its own line, as
+      // prose may wrap after a ";" too.
+      const bool in_block = code_indent_ >= 0 && l.indent == code_indent_;
+      if (in_block || ReadsAsCode(line, l.indent, end)) {
+        l.kind = LineKind::kCode;
+        if (!in_block) code_indent_ = l.indent;
+        return l;
+      }
+      if (last == ';') {
+        l.kind = LineKind::kCode;
+        return l;
+      }
+    }
+    code_indent_ = -1;
+    int mark = EntryMark(p, end - l.indent, &l.sentence_mark);
+    if (!mark) {
+      // A section number, like a list's number, may also be a number that a sentence wrapped
+      // to the line's start ("Foundation, Inc.," / "51 Franklin Street").
+      mark = SectionNumber(p);
+      l.heading = mark > 0;
+      l.sentence_mark = l.heading;
+    }
+    if (mark) {
+      const unsigned char first = IsDigit(p[0]) ? '0' : IsLetter(p[0]) ? 'a' : p[0];
+      l.mark_shape = (uint16_t)(first << 8 | p[mark - 1]);
+      l.kind = LineKind::kEntry;
+      const int blanks = LeadingBlanks(p + mark);
+      l.text_indent = (int16_t)(l.indent + mark + blanks);
+      if (blanks < kColumnGap) l.item_indent = l.indent;
+    }
+    l.capital = IsUpper(line[l.text_indent]);
+    if (EndsInPageNumber(line, l.indent, end)) {
+      l.kind = LineKind::kEntry;
+      l.complete = true;
+    } else if (l.kind == LineKind::kProse && HasColumnGap(line, l.indent, end)) {
+      l.kind = LineKind::kTableRow;
+    }
+    return l;
+  }
+
+ private:
+  int code_indent_ = -1;  // the indent of the code block the last line stood in, -1 outside one
+};
+LineClassifier pl_classifier;
+// The width pass's classification of every kept line of a printed book, which the parser passes
+// read by the line's place instead of classifying each line three times more.
+std::vector<PrintedLine> pl_lines;
+size_t pl_line_at;  // the place of the kept line the parser takes next
+void ForgetClassifiedLines() { std::vector<PrintedLine>().swap(pl_lines); }
+
 // The words that a hyphen at a line's end cuts in two, joined and in lowercase, gathered by the
 // width pass; the first parser pass marks those that the book also holds whole. The hyphen is
 // dropped when a line end cuts such a word ("manip-" "ulation"), and kept otherwise ("well-").
@@ -132,23 +386,27 @@ class JoinedWords {
  public:
   static const size_t kLongestWord = 256;  // longer runs of letters are no words to join
 
+  // Empties the table and gives its memory back.
   void Clear() {
-    slots_.clear();
-    words_.clear();
-    chars_.clear();
+    std::vector<uint32_t>().swap(slots_);
+    std::vector<Word>().swap(words_);
+    std::string().swap(chars_);
     shapes_.reset();
     min_len_ = SIZE_MAX;
     max_len_ = 0;
   }
   bool Empty() const { return words_.empty(); }
-  void Add(const unsigned char* piece, int piece_len, const unsigned char* rest, uint32_t rest_len) {
+  // Gathers a cut word unless the table would pass budget bytes: a word left out keeps its hyphen.
+  void Add(const unsigned char* piece, int piece_len, const unsigned char* rest, uint32_t rest_len, size_t budget) {
     if ((uint64_t)piece_len + rest_len > kLongestWord) return;  // no word; never looked up
     std::string key;
     for (int i = 0; i < piece_len; i++) key += (char)ToLower(piece[i]);
     for (uint32_t i = 0; i < rest_len; i++) key += (char)ToLower(rest[i]);
-    if (Find(key.data(), key.size(), Hash(key.data(), key.size())) >= 0) return;
+    const uint32_t hash = Hash(key.data(), key.size());
+    if (Find(key.data(), key.size(), hash) >= 0) return;
+    if (BytesAfterNextWord(key.size()) > budget || chars_.size() + key.size() > UINT32_MAX) return;
     if (words_.size() * 2 >= slots_.size()) Grow();
-    words_.push_back({chars_.size(), key.size(), Hash(key.data(), key.size()), false});
+    words_.push_back({(uint32_t)chars_.size(), hash, (uint16_t)key.size(), false});
     chars_ += key;
     Place(words_.size() - 1);
     shapes_[Shape(key.size(), (unsigned char)key[0], (unsigned char)key.back())] = true;
@@ -187,13 +445,20 @@ class JoinedWords {
   }
 
  private:
-  static const uint64_t kHashStart = 1469598103934665603ull;
-  static const uint64_t kHashStep = 1099511628211ull;
-  struct Word {
-    size_t at, len;
-    uint64_t hash;
+  static const uint32_t kHashStart = 2166136261u;
+  static const uint32_t kHashStep = 16777619u;
+  struct Word {  // 12 bytes: a book may cut millions of words
+    uint32_t at, hash;
+    uint16_t len;
     bool whole;
   };
+  // The table's bytes once one more word of n letters is in, its containers grown as they would.
+  size_t BytesAfterNextWord(size_t n) const {
+    auto grown = [](size_t size, size_t cap, size_t more) { return size + more > cap ? 2 * (size + more) : cap; };
+    size_t slots = words_.size() * 2 >= slots_.size() ? (slots_.empty() ? 256 : 2 * slots_.size()) : slots_.size();
+    return grown(chars_.size(), chars_.capacity(), n) + grown(words_.size(), words_.capacity(), 1) * sizeof(Word) +
+           slots * sizeof(uint32_t);
+  }
   // A word's length with its first and last letters (either case), folded into the bits of shapes_.
   static size_t Shape(size_t n, unsigned char first, unsigned char last) {
     return (n * 977 + ToLower(first) * 31 + ToLower(last)) % kShapes;
@@ -201,12 +466,12 @@ class JoinedWords {
   bool MayBeGathered(size_t n, unsigned char first, unsigned char last) const {
     return shapes_[Shape(n, first, last)];
   }
-  static uint64_t Hash(const char* s, size_t n) {
-    uint64_t h = kHashStart;
+  static uint32_t Hash(const char* s, size_t n) {
+    uint32_t h = kHashStart;
     for (size_t i = 0; i < n; i++) h = (h ^ (unsigned char)s[i]) * kHashStep;
     return h;
   }
-  int Find(const char* s, size_t n, uint64_t h) const {
+  int Find(const char* s, size_t n, uint32_t h) const {
     if (slots_.empty()) return -1;
     for (size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
       uint32_t slot = slots_[i];
@@ -232,6 +497,52 @@ class JoinedWords {
   size_t min_len_ = SIZE_MAX, max_len_ = 0;
 };
 JoinedWords pl_joined_words;
+// The open paragraph's last line as the classifier saw it, and the shape of the mark of its first
+// line (0 when it opened with none).
+PrintedLine pl_prev;
+uint16_t pl_first_mark_shape;
+// 1 for an HTML or OPF book: its converter wrote every line end that the author made.
+bool pl_lines_are_paragraphs;
+
+// How much shorter than the body width a line may stop and still be full: the fonts of a printed
+// page are proportional, so the bytes of a full line vary by a few.
+const int kFullLineSlack = 10;  // per cent of the body width
+// The reach of a full line: the width its line and the next line's first word take together
+// from which on the line counts as cut by the printer. Measured where the book surely cut a
+// sentence (a line ending in a lowercase letter or a comma before a lowercase line): nine in ten
+// of those reach it. Books of few such cuts take the body width less the slack.
+int pl_full_reach;
+const int kFewCuts = 20;
+int FullLineWidth() { return pl_full_reach; }
+// The longest first word that is taken to have been pushed to the next line.
+const int kLongFirstWord = 15;
+
+// The words a hyphen never cuts off: a hyphen before them at a line's end stands for a word the
+// next compound completes ("short-" / "and long-term").
+bool IsJoiningWord(const unsigned char* p, uint32_t n) {
+  static const char* const kWords[] = {"and", "or", "nor", "und", "oder", "et", "ou"};
+  for (const char* w : kWords)
+    if (strlen(w) == n && !memcmp(w, p, n)) return true;
+  return false;
+}
+
+// The rest of a word that a line-end hyphen cut, opening the next line's text: its length, 0 when
+// the text does not open with one.
+uint32_t CutWordRest(const unsigned char* text) {
+  uint32_t n = LowercaseWord(text);
+  if (n && (text[n] == 0 || IsBlank(text[n])) && IsJoiningWord(text, n)) return 0;
+  return n;
+}
+
+// 1 when the book is HTML or OPF, by the name the reader opened it by.
+bool BookLinesAreParagraphs() {
+  const size_t n = strnlen(pdf_filename, sizeof(pdf_filename));
+  for (const char* ext : {".htm", ".html", ".opf"}) {
+    const size_t e = strlen(ext);
+    if (n > e && !strcasecmp(pdf_filename + n - e, ext)) return true;
+  }
+  return false;
+}
 
 // Counts one more entry, unless the list is full: then the pass is refused with its reason.
 void NextEntry() {
@@ -373,6 +684,8 @@ char ParseLinesStart() {
   pl_too_many = false;
   pl_para_lines = 0;
   pl_piece_len = -1;
+  pl_classifier.Reset();
+  pl_line_at = 0;
   if (HasEntry(0)) {
     line_list[0].length = 0;
     if (line_list[0].text) line_list[0].text[0] = 0;
@@ -388,6 +701,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   if (!line) return 0;
   if ((pass == 1 || pass == 2) && !line_list) return 0;
   if (pass == 0 && !pl_joined_words.Empty()) pl_joined_words.MarkWholeWords(line);
+  const size_t place = pl_line_at++;
 
   bool divider_line = false;
   if (line[0] == '\f') {
@@ -411,6 +725,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
 
   uint32_t len = (uint32_t)strlen((const char*)line);
   if (len == 0) {
+    pl_classifier.EmptyLine();
     if (!pl_last_line_finished) {
       if (pl_last_line_len == 0) {
         DebugError("ParseLinesDoLineFromFile", "Internal Error LB - Len=0 but not finished");
@@ -430,20 +745,52 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     return pl_too_many ? 0 : 1;
   }
 
-  const int indent = LeadingBlanks(line);
-  const int mark = pl_printed_lines ? ListMarkLength(line + indent) : 0;
+  // An HTML or OPF book's converter ended every line where the author did: none is joined.
+  if (pl_lines_are_paragraphs) {
+    if (!pl_last_line_finished) CloseParagraph(pass);
+    GrowParagraph(pass, false, line, len);
+    CloseParagraph(pass);
+    return pl_too_many ? 0 : 1;
+  }
+
+  // The width pass's record serves where it is of this line (a book that changed since is
+  // classified again).
+  const bool recorded = pl_printed_lines && place < pl_lines.size() &&
+                        pl_lines[place].length == (int16_t)(len < BOOK_READ_LIMIT ? len : BOOK_READ_LIMIT);
+  PrintedLine classified;
+  if (!recorded) classified = pl_classifier.Next(line, len, pl_printed_lines);
+  const PrintedLine& cur = recorded ? pl_lines[place] : classified;
+  const int indent = cur.indent;
   const unsigned char* text = line;  // what the paragraph takes of the line
   uint32_t text_len = len;
   bool blank = false;
   if (!pl_last_line_finished) {
+    const PrintedLine& prev = pl_prev;
+    // The line before was cut by the printer where this line's first word would not have fitted
+    // after it, or where a sentence plainly runs on from it into this line.
+    const bool full = (int64_t)prev.end + 1 + cur.first_word >= (int64_t)FullLineWidth();
+    const bool runs_on = prev.cut_end && cur.lower_start;
     // The line goes on with the open paragraph when it stands where the paragraph's last line
-    // stood (an indented block is one paragraph), or at the margin after a first-line indent.
-    // A list item, a line indented further, and a line at the margin after an indented block
-    // begin paragraphs of their own. A list item's next line stands under its text, or under its
-    // mark where the item does not hang.
-    const bool same_depth = indent == pl_prev_indent || indent == pl_prev_item_indent;
-    const bool after_first_line_indent = indent == 0 && pl_para_lines == 1 && pl_prev_indent <= kFirstLineIndent;
-    const bool goes_on = pl_printed_lines ? !mark && (same_depth || after_first_line_indent) : indent == 0;
+    // stood (an indented block is one paragraph), or further out after a first line set in by a
+    // few blanks. An item's next line stands under its text, or under its mark where the item
+    // does not hang, unless a new sentence opens there after the item's own ended ("error desc:
+    // ... if success." / "Function used to"). In a book of unwrapped lines only a line at the
+    // margin goes on.
+    const bool same_depth = indent == pl_prev_indent ||
+                            (indent == pl_prev_item_indent && (prev.open_end || !cur.capital));
+    const bool after_first_line_indent =
+        indent < pl_prev_indent && pl_para_lines == 1 && pl_prev_indent - indent <= kFirstLineIndent;
+    const bool depth = pl_printed_lines ? same_depth || after_first_line_indent : indent == 0;
+    bool goes_on = (full || runs_on) && depth;
+    if (cur.kind == LineKind::kEntry) {
+      // An entry begins its own paragraph, unless its mark only opens the next line of a sentence
+      // cut at a full line ("two steps:" / "(1) assert copyright"); the next item of a list that
+      // the paragraph opened never does ("- fixed" / "- also fixed").
+      goes_on = full && depth && cur.sentence_mark && prev.open_end && cur.mark_shape != pl_first_mark_shape;
+    } else if (cur.kind != LineKind::kProse) {
+      goes_on = false;
+    }
+    if (prev.heading && cur.capital) goes_on = false;  // a numbered heading and its text
     // A paragraph never outgrows its 32-bit length (a huge file of unbroken lines).
     bool too_long = (int64_t)pl_last_line_len + 1 + len > kMaxParagraph;
     if (!goes_on || too_long) {
@@ -453,7 +800,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
       text = line + indent;
       text_len = len - (uint32_t)indent;
       blank = true;
-      uint32_t word = pl_piece_len >= 0 ? LowercaseWord(text) : 0;
+      uint32_t word = pl_piece_len >= 0 ? CutWordRest(text) : 0;
       if (word) {
         // A word cut by the hyphen at the end of the last line: joined without the blank, and
         // without the hyphen when the book holds the word whole elsewhere.
@@ -464,30 +811,23 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     }
   }
   GrowParagraph(pass, blank, text, text_len);
+  if (pl_para_lines == 0) pl_first_mark_shape = cur.mark_shape;
   pl_para_lines++;
-  pl_prev_indent = mark ? indent + mark + LeadingBlanks(line + indent + mark) : indent;
-  pl_prev_item_indent = mark ? indent : -1;
+  pl_prev = cur;
+  pl_prev_indent = cur.text_indent;
+  pl_prev_item_indent = cur.item_indent;
   pl_piece_len = -1;
   if (pl_printed_lines && line[len - 1] == '-') {
     const unsigned char* piece = nullptr;
     pl_piece_len = HyphenPiece(line, len, &piece);
     if (pl_piece_len > 0) memcpy(pl_piece, piece, (size_t)pl_piece_len);
   }
-
-  // Gaps inside the line (a table, a spaced heading) end the paragraph; its indentation is no gap.
-  bool spaced = strstr((const char*)line + (pl_printed_lines ? indent : 0), "          ") != nullptr;
-  // An indented line that ends as a statement or a block of code does ("x = 1;", "{", "}").
-  bool code_end = false;
-  if (pl_printed_lines && indent > 0) {
-    uint32_t last = len;
-    while (last > 0 && (line[last - 1] == ' ' || line[last - 1] == '\t')) last--;
-    const unsigned char end = last > 0 ? line[last - 1] : 0;
-    code_end = end == ';' || end == '{' || end == '}';
-  }
-  // A line that stops short of the body's right edge ends its paragraph: at the margin, two thirds
-  // of the body width; in an indented block, where lines of code run long too, four fifths.
-  int full = pl_printed_lines && indent > 0 ? 4 * body_line_width / 5 : 2 * body_line_width / 3;
-  if (divider_line || spaced || code_end || (int64_t)len < (int64_t)full) CloseParagraph(pass);
+  // Rows, code, separators and contents entries are paragraphs of their own; so is what follows
+  // a divider's form feed. A line that stops so short that only an unusually long word could
+  // have made it full ends its paragraph here, unless its sentence runs on.
+  const bool may_go_on = cur.cut_end || (int64_t)cur.end + 1 + kLongFirstWord >= (int64_t)FullLineWidth();
+  if (divider_line || cur.complete || (cur.kind != LineKind::kProse && cur.kind != LineKind::kEntry) || !may_go_on)
+    CloseParagraph(pass);
   return pl_too_many ? 0 : 1;
 }
 
@@ -510,12 +850,19 @@ char GetMaxLineWidthInTextFile() {
   if (!buffer) return 0;
   void* file = BookOpenTextFileForPass("GetMaxLineWidthInTextFile");
   if (!file) return 0;
-  static uint32_t lengths[BOOK_READ_LIMIT + 1];  // how many kept lines have each length
+  static uint32_t lengths[BOOK_READ_LIMIT + 1];  // how many kept prose lines have each length
   static uint32_t run_on[BOOK_READ_LIMIT + 1];   // how many of them run on into the next line
+  static uint32_t reach[BOOK_READ_LIMIT + 1];    // sentence cuts by the reach of their line
   memset(lengths, 0, sizeof(lengths));
   memset(run_on, 0, sizeof(run_on));
+  memset(reach, 0, sizeof(reach));
+  uint64_t cuts = 0;
+  int cut_end = -1;  // the width of the last line when it ended inside a sentence, else -1
   pl_printed_lines = false;
-  uint64_t text_lines = 0;
+  pl_lines_are_paragraphs = BookLinesAreParagraphs();
+  pl_classifier.Reset();
+  ForgetClassifiedLines();
+  uint64_t text_lines = 0, bytes = 0;
   // The word piece before the last kept line's trailing hyphen, as the parser will see it.
   unsigned char piece[kMaxWordPiece + 1];
   int piece_len = -1;
@@ -523,24 +870,42 @@ char GetMaxLineWidthInTextFile() {
   while (ComFileReadLine(file, buffer, BOOK_READ_LIMIT)) {
     if (!PageBreaksIncludeThisLineFromFile(index++)) continue;
     int len = (int)strlen(buffer);
+    bytes += (uint64_t)len + 1;
     if (len > max_line_width) max_line_width = len;
+    if (pl_lines_are_paragraphs) continue;
     const unsigned char* line = (const unsigned char*)buffer;
     while (*line == '\f') line++;
     uint32_t text_len = (uint32_t)(len - (line - (const unsigned char*)buffer));
     if (text_len == 0) {
+      pl_classifier.EmptyLine();
+      pl_lines.push_back(PrintedLine());
       piece_len = -1;
+      cut_end = -1;
       continue;
     }
-    const uint32_t slot = text_len < BOOK_READ_LIMIT ? text_len : BOOK_READ_LIMIT;
-    lengths[slot]++;
-    text_lines++;
-    uint32_t last = text_len;
-    while (last > 0 && line[last - 1] == ' ') last--;
-    if (last > 0 && (IsLetter(line[last - 1]) || line[last - 1] == ',' || line[last - 1] == '-')) run_on[slot]++;
+    // The body is measured on its prose and items: rows, code and contents run to other widths.
+    const PrintedLine l = pl_classifier.Next(line, text_len, true);
+    pl_lines.push_back(l);
+    const bool body = l.kind == LineKind::kProse || (l.kind == LineKind::kEntry && !l.complete);
+    if (l.kind == LineKind::kProse && cut_end >= 0 && l.lower_start) {
+      const int64_t r = (int64_t)cut_end + 1 + l.first_word;
+      reach[r < (int64_t)BOOK_READ_LIMIT ? r : BOOK_READ_LIMIT]++;
+      cuts++;
+    }
+    cut_end = -1;
+    if (body) {
+      const uint32_t slot = text_len < BOOK_READ_LIMIT ? text_len : BOOK_READ_LIMIT;
+      lengths[slot]++;
+      text_lines++;
+      const unsigned char last = l.end > 0 ? line[l.end - 1] : 0;
+      if (IsLetter(last) || last == ',' || last == '-') run_on[slot]++;
+      if (l.cut_end) cut_end = l.end;
+    }
     if (piece_len > 0) {
-      const unsigned char* rest = line + LeadingBlanks(line);
-      uint32_t word = LowercaseWord(rest);
-      if (word) pl_joined_words.Add(piece, piece_len, rest, word);
+      const unsigned char* rest = line + l.indent;
+      uint32_t word = CutWordRest(rest);
+      // The table stays a small part of the book, however many words its lines cut.
+      if (word) pl_joined_words.Add(piece, piece_len, rest, word, (size_t)(bytes / 32) + kJoinedWordsFloor);
     }
     piece_len = -1;
     if (line[text_len - 1] == '-') {
@@ -569,7 +934,19 @@ char GetMaxLineWidthInTextFile() {
     running_on += run_on[n];
   }
   pl_printed_lines = body_line_width <= kWidestPrintedLine && full_lines > 0 && running_on * 4 >= full_lines;
-  if (!pl_printed_lines) body_line_width = max_line_width;
+  if (!pl_printed_lines) {
+    body_line_width = max_line_width;
+    ForgetClassifiedLines();  // classified as the parser goes, without code blocks
+  }
+  pl_full_reach = body_line_width - body_line_width * kFullLineSlack / 100;
+  uint64_t seen = 0;
+  for (int n = 1; n <= (int)BOOK_READ_LIMIT && pl_printed_lines && cuts >= kFewCuts; n++) {
+    seen += reach[n];
+    if (seen * 10 > cuts) {
+      if (n < pl_full_reach) pl_full_reach = n;
+      break;
+    }
+  }
   return 1;
 }
 
@@ -606,5 +983,8 @@ char CalcLineLengths() {
 char ReadLinesIntoMemory() {
   if (!buffer || !line_list) return 0;
   bool quit;
-  return RunPass("ReadLinesIntoMemory", 2, &quit);
+  const char ok = RunPass("ReadLinesIntoMemory", 2, &quit);
+  ForgetClassifiedLines();
+  pl_joined_words.Clear();  // the passes are done with the cut words
+  return ok;
 }

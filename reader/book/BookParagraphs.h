@@ -8,8 +8,9 @@
 extern _Line* line_list;            // the paragraph list; owned and freed by the reading view
 extern int num_lines;               // entries; during a pass the entry being filled
 extern int max_line_width;          // bytes of the longest kept file line
-extern int body_line_width;         // a line of 2/3 of it is full: the body lines' width in bytes
-                                    // (the longest line's where every line is a paragraph)
+extern int body_line_width;         // the body lines' width in bytes: a line is full where the next
+                                    // line's first word would not have fitted after it (the
+                                    // longest line's where every line is a paragraph)
 extern int pl_last_line_len;        // length of the open paragraph so far
 extern char pl_last_line_finished;  // 1 when no paragraph is open
 

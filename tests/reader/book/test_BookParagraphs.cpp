@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "BookHtml.h"
+
 namespace {
 
 using Entries = std::vector<LayoutEntry>;
@@ -29,9 +31,9 @@ TEST_F(ParagraphsTest, LinesBecomeParagraphs) {
        {{"", 0}, {kShort, 0}, {"", 0}, {kShort, 0}}},
       {"two empty lines", kShort + "\n\n\n" + kShort + "\n",
        {{"", 0}, {kShort, 0}, {"", 0}, {"", 0}, {kShort, 0}}},
-      {"a run of ten blanks ends a paragraph",
+      {"a run of ten blanks makes a row of its own",
        kLong1 + "\nName          Value of a long table row!!\n" + kLong2 + "\n",
-       {{"", 0}, {kLong1 + " Name          Value of a long table row!!", 0}, {kLong2, 0}}},
+       {{"", 0}, {kLong1, 0}, {"Name          Value of a long table row!!", 0}, {kLong2, 0}}},
       {"a rule line stands alone", kLong1 + "\n\x01\n" + kLong2 + "\n",
        {{"", 0}, {kLong1, 0}, {"\x01", 0}, {kLong2, 0}}},
       {"a TAB indent starts a paragraph", kLong1 + "\n\t" + kLong2 + "\n",
@@ -400,18 +402,267 @@ TEST_F(ParagraphsTest, PrintedManualsReadAsParagraphs) {
         "          gcry_error_t err = 0;",
         "",
         "           err = gcry_cipher_open (&handle, GCRY_CIPHER_AES,",
-        "                                    GCRY_CIPHER_MODE_CBC, 0);",
+        "                                   GCRY_CIPHER_MODE_CBC, 0);",
         "           if (err)",
         "             {",
         "               fprintf (stderr, \"Failure: %s/%s\\n\",",
         "                         gcry_strsource (err),",
-        "                        gcry_strerror (err));",
+        "                         gcry_strerror (err));",
         "             }"}},
       {"a page break inside a paragraph", pages, {run_on}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteBook(c.file);
+    ASSERT_TRUE(Assemble());
+    Entries expected = {{"", 0}};
+    for (const std::string& p : c.paragraphs) expected.push_back({p, 0});
+    EXPECT_EQ(expected, Paragraphs());
+    FreeParagraphs();
+  }
+}
+
+// Pieces of real books, as the PDF library lays out manuals (pdfTeX, LuaTeX, LaTeX, FOP) and as
+// text books and HTML pages come, each with the paragraphs a reader expects: a line goes on with
+// the one before only where the printer cut that one; entries, rows, code, separators and
+// headings stand as the author set them apart. An HTML book's lines are all the author's.
+TEST_F(ParagraphsTest, WhatTheAuthorSetApartStaysApart) {
+  struct Case {
+    const char* name;
+    const char* book;  // the name the reader opened: its ending tells the kind
+    std::string file;
+    std::vector<std::string> paragraphs;  // after entry 0; "" an empty entry
+  } cases[] = {
+      {"a contents block with dot leaders", "bashref.pdf",
+       "   Expressions may be unary or binary, and are formed from the following primaries. Unary\n"
+       "expressions are often used to examine the status of a file. There are string operators and\n"
+       "    3.2 Shell Commands. . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 9\n"
+       "       3.2.1 Reserved Words . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 9\n"
+       "       3.2.2 Simple Commands . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 9\n"
+       "       3.2.3 Pipelines . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 10\n"
+       "          3.2.5.1 Looping Constructs . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 11\n"
+       "          3.2.5.2 Conditional Constructs . . . . . . . . . . . . . . . . . . . . . . . . . . . 12\n",
+       {"   Expressions may be unary or binary, and are formed from the following primaries. Unary expressions are "
+        "often used to examine the status of a file. There are string operators and",
+        "     3.2 Shell Commands. . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 9",
+        "       3.2.1 Reserved Words . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 9",
+        "       3.2.2 Simple Commands . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 9",
+        "       3.2.3 Pipelines . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 10",
+        "          3.2.5.1 Looping Constructs . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 11",
+        "          3.2.5.2 Conditional Constructs . . . . . . . . . . . . . . . . . . . . . . . . . . . 12"}},
+      {"a two-column index", "bashref.pdf",
+       "FUNCNEST . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 84\n"
+       "                                                                                                 M\n"
+       "G                                                                                                MACHTYPE . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 87\n"
+       "GLOBIGNORE . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 84            MAILCHECK . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 87\n"
+       "GROUPS. . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 84       MAILPATH . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 78\n"
+       "                                                                                                 MAPFILE . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 87\n",
+       {"FUNCNEST . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 84",
+        "                                                                                                 M",
+        "G                                                                                                MACHTYPE . . . "
+        ". . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 87",
+        "GLOBIGNORE . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 84            MAILCHECK . . . "
+        ". . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 87",
+        "GROUPS. . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 84       MAILPATH . . . . "
+        ". . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 78",
+        "                                                                                                 MAPFILE . . . "
+        ". . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 87"}},
+      {"a reference table with column gaps", "luatex.pdf",
+       "Note: the field name head and list are both valid. Sometimes it makes more sense to refer to\n"
+       "a list by head, sometimes list makes more sense.\n"
+       "attr          node      list of attributes\n"
+       "width         number    the width of the box\n"
+       "shift         number    a displacement perpendicular to the character progression direction\n"
+       "glue_order    number    a number in the range [0, 4], indicating the glue order\n"
+       "glue_set      number    the calculated glue ratio\n"
+       "glue_sign     number    0 = normal, 1 = stretching, 2 = shrinking\n",
+       {"Note: the field name head and list are both valid. Sometimes it makes more sense to refer to a list by "
+        "head, sometimes list makes more sense.",
+        "attr          node      list of attributes", "width         number    the width of the box",
+        "shift         number    a displacement perpendicular to the character progression direction",
+        "glue_order    number    a number in the range [0, 4], indicating the glue order",
+        "glue_set      number    the calculated glue ratio", "glue_sign     number    0 = normal, 1 = stretching, 2 = shrinking"}},
+      {"a texinfo function and its parameters", "libtasn1.pdf",
+       "int asn1_parser2tree (const char * file, asn1 node *                              [Function]\n"
+       "        definitions, char * error_desc)\n"
+       "     file: specify the path and the name of file that contains ASN.1 declarations.\n"
+       "     definitions: return the pointer to the structure created from \"file\" ASN.1 declarations.\n"
+       "     error desc: return the error description or an empty string if success.\n"
+       "     Function used to start the parse algorithm. Creates the structures needed to manage\n"
+       "     the definitions included in file file.\n",
+       {"int asn1_parser2tree (const char * file, asn1 node *                              [Function]",
+        "        definitions, char * error_desc)",
+        "     file: specify the path and the name of file that contains ASN.1 declarations.",
+        "      definitions: return the pointer to the structure created from \"file\" ASN.1 declarations.",
+        "      error desc: return the error description or an empty string if success.",
+        "      Function used to start the parse algorithm. Creates the structures needed to manage the definitions "
+        "included in file file."}},
+      {"a definition table of options", "bashref.pdf",
+       "   Unless otherwise specified, primaries that operate on files follow symbolic links and\n"
+       "operate on the target of the link, rather than the link itself.\n"
+       "   See the description of the test builtin command (section see Section 4.2 [Bash Builtins],\n"
+       "page 55, below) for the handling of parameters (i.e. missing parameters).\n"
+       "-a file     True if file exists.\n"
+       "-b file     True if file exists and is a block special file.\n"
+       "-c file     True if file exists and is a character special file.\n",
+       {"   Unless otherwise specified, primaries that operate on files follow symbolic links and operate on the "
+        "target of the link, rather than the link itself.",
+        "   See the description of the test builtin command (section see Section 4.2 [Bash Builtins], page 55, "
+        "below) for the handling of parameters (i.e. missing parameters).",
+        "-a file     True if file exists.", "-b file     True if file exists and is a block special file.",
+        "-c file     True if file exists and is a character special file."}},
+      {"a long numbered heading and its text", "nettle.pdf",
+       "7.3.4 XEX-based tweaked-codebook mode with ciphertext stealing\n"
+       "XEX-based tweaked-codebook mode with ciphertext stealing (XTS) is a block mode like\n"
+       "(CBC) but tweaked to be able to encrypt partial blocks via a technique called ciphertext\n"
+       "stealing, where the last complete block of ciphertext is split and part returned as the last\n"
+       "block and part used as plaintext for the second to last block. This mode is principally used\n",
+       {"7.3.4 XEX-based tweaked-codebook mode with ciphertext stealing",
+        "XEX-based tweaked-codebook mode with ciphertext stealing (XTS) is a block mode like (CBC) but tweaked to be "
+        "able to encrypt partial blocks via a technique called ciphertext stealing, where the last complete block of "
+        "ciphertext is split and part returned as the last block and part used as plaintext for the second to last "
+        "block. This mode is principally used"}},
+      {"bug numbers of release notes", "valgrind_manual.pdf",
+       "bugzilla (https://bugs.kde.org/enter_bug.cgi?product=valgrind) rather\n"
+       "than mailing the developers (or mailing lists) directly -- bugs that\n"
+       "are not entered into bugzilla tend to get forgotten about or ignored.\n"
+       "\n"
+       "403802 leak_cpp_interior fails with some reachable blocks different than expected\n"
+       "435732 memcheck/tests/leak_cpp_interior fails with gcc11\n"
+       "444242 s390x: Valgrind crashes on EXRL with negative offset\n",
+       {"bugzilla (https://bugs.kde.org/enter_bug.cgi?product=valgrind) rather than mailing the developers (or "
+        "mailing lists) directly -- bugs that are not entered into bugzilla tend to get forgotten about or ignored.",
+        "", "403802 leak_cpp_interior fails with some reachable blocks different than expected",
+        "435732 memcheck/tests/leak_cpp_interior fails with gcc11",
+        "444242 s390x: Valgrind crashes on EXRL with negative offset"}},
+      {"a program's output", "valgrind_manual.pdf",
+       "When an error-checking tool detects something bad happening in the program, an error message is written to the\n"
+       "commentary. Here's an example from Memcheck:\n"
+       "\n"
+       "==25832== Invalid read of size 4\n"
+       "==25832==    at 0x8048724: BandMatrix::ReSize(int, int, int) (bogon.cpp:45)\n"
+       "==25832==    by 0x80487AF: main (bogon.cpp:66)\n"
+       "==25832== Address 0xBFFFF74C is not stack'd, malloc'd or free'd\n",
+       {"When an error-checking tool detects something bad happening in the program, an error message is written to "
+        "the commentary. Here's an example from Memcheck:",
+        "", "==25832== Invalid read of size 4", "==25832==    at 0x8048724: BandMatrix::ReSize(int, int, int) (bogon.cpp:45)",
+        "==25832==    by 0x80487AF: main (bogon.cpp:66)", "==25832== Address 0xBFFFF74C is not stack'd, malloc'd or free'd"}},
+      {"a NEWS file's bug list", "NEWS.txt",
+       "The following bugs are resolved with this release:\n"
+       "\n"
+       "  [12154] Do not fail DNS resolution for CNAMEs which are not host names\n"
+       "  [20975] Deferred cancellation triggers in __check_pf and looses lock leading to deadlock\n"
+       "  [27821] ungetc: Fix backup buffer leak on program exit\n"
+       "  [28846] CMSG_NXTHDR may trigger -Wstrict-overflow warning\n"
+       "  [29039] Corrupt DTV after reuse of a TLS module ID following dlclose with unused TLS\n"
+       "  [29864] libc: __libc_start_main() should obtain program headers\n"
+       "    address (_dl_phdr) from the auxv, not the ELF header.\n",
+       {"The following bugs are resolved with this release:", "",
+        "  [12154] Do not fail DNS resolution for CNAMEs which are not host names",
+        "   [20975] Deferred cancellation triggers in __check_pf and looses lock leading to deadlock",
+        "   [27821] ungetc: Fix backup buffer leak on program exit",
+        "   [28846] CMSG_NXTHDR may trigger -Wstrict-overflow warning",
+        "   [29039] Corrupt DTV after reuse of a TLS module ID following dlclose with unused TLS",
+        "   [29864] libc: __libc_start_main() should obtain program headers address (_dl_phdr) from the auxv, not the "
+        "ELF header."}},
+      {"quotations between separators", "fortunes.txt",
+       "A day for firm decisions!!!!!  Or is it?\n"
+       "%\n"
+       "A few hours grace before the madness begins again.\n"
+       "%\n"
+       "A long-forgotten loved one will appear soon.\n"
+       "\n"
+       "Buy the negatives at any price.\n"
+       "%\n"
+       "A tall, dark stranger will have more fun than you.\n"
+       "%\n",
+       {"A day for firm decisions!!!!!  Or is it?", "%", "A few hours grace before the madness begins again.", "%",
+        "A long-forgotten loved one will appear soon.", "", "Buy the negatives at any price.", "%",
+        "A tall, dark stranger will have more fun than you.", "%"}},
+      {"a licence notice with an address", "notice.txt",
+       "    This program is distributed in the hope that it will be useful,\n"
+       "    but WITHOUT ANY WARRANTY; without even the implied warranty of\n"
+       "    MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE.  See the\n"
+       "    GNU General Public License for more details.\n"
+       "\n"
+       "    You should have received a copy of the GNU General Public License along\n"
+       "    with this program; if not, write to the Free Software Foundation, Inc.,\n"
+       "    51 Franklin Street, Fifth Floor, Boston, MA 02110-1301 USA.\n"
+       "\n"
+       "Also add information on how to contact you by electronic and paper mail.\n",
+       {"    This program is distributed in the hope that it will be useful, but WITHOUT ANY WARRANTY; without even "
+        "the implied warranty of MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE.  See the GNU General Public "
+        "License for more details.",
+        "",
+        "    You should have received a copy of the GNU General Public License along with this program; if not, write "
+        "to the Free Software Foundation, Inc., 51 Franklin Street, Fifth Floor, Boston, MA 02110-1301 USA.",
+        "", "Also add information on how to contact you by electronic and paper mail."}},
+      {"a wrapped line opening with a number in the middle of a sentence", "GPL-3.txt",
+       "know their rights.\n"
+       "\n"
+       "  Developers that use the GNU GPL protect your rights with two steps:\n"
+       "(1) assert copyright on the software, and (2) offer you this License\n"
+       "giving you legal permission to copy, distribute and/or modify it.\n",
+       {"know their rights.", "",
+        "  Developers that use the GNU GPL protect your rights with two steps: (1) assert copyright on the software, "
+        "and (2) offer you this License giving you legal permission to copy, distribute and/or modify it."}},
+      {"a hyphen before a whole word keeps its blank", "changelog.txt",
+       "\t  value is being freed on error (patch by Nicholas Marriott).\n"
+       "\n"
+       "20091107\n"
+       "\t+ improve test/ncurses.c color-cycling test by reusing attribute-\n"
+       "\t  and color-cycling logic from the video-attributes screen.\n"
+       "\t+ add ifdef'd with NCURSES_INTEROP_FUNCS experimental bindings in form\n"
+       "\t  library which help make it compatible with interop applications\n",
+       {"\t  value is being freed on error (patch by Nicholas Marriott).", "", "20091107",
+        "\t+ improve test/ncurses.c color-cycling test by reusing attribute- and color-cycling logic from the "
+        "video-attributes screen.",
+        " \t+ add ifdef'd with NCURSES_INTEROP_FUNCS experimental bindings in form library which help make it "
+        "compatible with interop applications"}},
+      {"a first-line indent deeper than the paragraph's other lines", "babel.pdf",
+       "                In addition, the babel core declares ~ as a one-char shorthand which is let, like the\n"
+       "                standard ~, to a non breaking space.7\n"
+       "                  5\n"
+       "                    Actually, any name not corresponding to a language group does the same as none. However, follow this con-\n"
+       "                vention because it might be enforced in future releases of babel to catch possible errors.\n"
+       "                  6\n"
+       "                    Thanks to Enrico Gregorio\n",
+       {"                In addition, the babel core declares ~ as a one-char shorthand which is let, like the standard ~, "
+        "to a non breaking space.7",
+        "                  5",
+        "                    Actually, any name not corresponding to a language group does the same as none. However, "
+        "follow this con-vention because it might be enforced in future releases of babel to catch possible errors.",
+        "                   6", "                    Thanks to Enrico Gregorio"}},
+      {"an HTML page's code, list and poem", "tutorial.html",
+       "<html><body><p>For example:</p>\n"
+       "<pre>&gt;&gt;&gt; for n in range(2, 10):\n"
+       "...     for x in range(2, n):\n"
+       "...         if n % x == 0:\n"
+       "...             print(n, 'equals', x, '*', n//x)\n"
+       "</pre>\n"
+       "<ul><li><a href=\"#break\">4.4. break and continue Statements, and else Clauses on Loops</a></li>\n"
+       "<li><a href=\"#pass\">4.5. pass Statements</a></li></ul>\n"
+       "<p>Tyger Tyger, burning bright,<br />\n"
+       "In the forests of the night;<br />\n"
+       "What immortal hand or eye,<br />\n"
+       "Could frame thy fearful symmetry?</p>\n"
+       "</body></html>\n",
+       {"For example:", ">>> for n in range(2, 10): ", "...     for x in range(2, n): ", "...         if n % x == 0: ",
+        "...             print(n, 'equals', x, '*', n//x) ",
+        "        . 4.4. break and continue Statements, and else Clauses on Loops", "        . 4.5. pass Statements",
+        "Tyger Tyger, burning bright,", "In the forests of the night;", "What immortal hand or eye,",
+        "Could frame thy fearful symmetry?"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    snprintf(pdf_filename, sizeof(pdf_filename), "%s/%s", dir_.c_str(), c.book);
+    if (strstr(c.book, ".html")) {
+      config.html_paragraph_spacing = 0;
+      WriteBytes(pdf_filename, c.file);
+      ASSERT_EQ(1, CreateTextFileFromHtmlFile(0, nullptr, nullptr, nullptr)) << Log();
+    } else {
+      WriteBook(c.file);
+    }
     ASSERT_TRUE(Assemble());
     Entries expected = {{"", 0}};
     for (const std::string& p : c.paragraphs) expected.push_back({p, 0});
