@@ -647,8 +647,8 @@ TEST_F(ParagraphsTest, WhatTheAuthorSetApartStaysApart) {
        "What immortal hand or eye,<br />\n"
        "Could frame thy fearful symmetry?</p>\n"
        "</body></html>\n",
-       {"For example:", ">>> for n in range(2, 10): ", "...     for x in range(2, n): ", "...         if n % x == 0: ",
-        "...             print(n, 'equals', x, '*', n//x) ",
+       {"For example:", ">>> for n in range(2, 10):", "...     for x in range(2, n):", "...         if n % x == 0:",
+        "...             print(n, 'equals', x, '*', n//x)",
         "        . 4.4. break and continue Statements, and else Clauses on Loops", "        . 4.5. pass Statements",
         "Tyger Tyger, burning bright,", "In the forests of the night;", "What immortal hand or eye,",
         "Could frame thy fearful symmetry?"}},
