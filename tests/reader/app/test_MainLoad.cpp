@@ -940,11 +940,27 @@ TEST_F(FontHome, ABookTheFontCannotDrawIsRefusedAndALatinOneOpens) {
       {"French.txt", "Le c\xC5\x93ur a ses raisons que la raison ne conna\xC3\xAEt point. \xC3\x80 bient\xC3\xB4t !\n", true},
       {"German.html", "<html><body><p>Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln, sagte die \xC3\x84rztin.</p></body></html>\n", true},
       {"Polish.txt", "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84.\n", true},
+      // A PDF's letters go through the same table: a Russian page is refused as the HTML book is.
+      {"Russian.pdf", russian.substr(15, russian.find('<', 15) - 15), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string book = books_ + "/" + c.name;
-    WriteFile(book, c.text);
+    if (strstr(c.name, ".pdf")) {
+      cairo_surface_t* s = cairo_pdf_surface_create(book.c_str(), 420, 595);
+      cairo_t* cr = cairo_create(s);
+      cairo_select_font_face(cr, "serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+      cairo_set_font_size(cr, 11);
+      for (int l = 0; l < 20; l++) {
+        cairo_move_to(cr, 50, 60 + l * 16);
+        cairo_show_text(cr, c.text.c_str());
+      }
+      cairo_show_page(cr);
+      cairo_destroy(cr);
+      cairo_surface_destroy(s);
+    } else {
+      WriteFile(book, c.text);
+    }
     for (int open = 0; open < 2; open++) {
       SCOPED_TRACE(open ? "second open" : "first open");
       const std::string log = home_ + "/font-" + std::to_string(open) + c.name + ".log";
