@@ -36,6 +36,7 @@ namespace {
 
 // 1 when the last CreateTextFileIfNeeded made text_filename.
 char bc_made_text_file = 0;
+char bc_unrecorded_text_file = 0;  // made, but its record could not be written
 
 // The text file of the book being loaded, held open from the check that it is this book's until
 // the load ends, and the name it was opened for: the layout passes read this very file, whatever
@@ -411,6 +412,8 @@ char DisplayProgressProc(int first_page, int last_page, int page_done) {
 
 char CreateTextFileMadeByLastLoad() { return bc_made_text_file; }
 
+char CreateTextFileLeftUnrecorded() { return bc_unrecorded_text_file; }
+
 void BookTextFileRelease() {
   ComFileClose(bc_text_file);
   bc_text_file = nullptr;
@@ -424,6 +427,7 @@ void* BookTextFileOpenForPass() {
 
 char CreateTextFileIfNeeded() {
   bc_made_text_file = 0;
+  bc_unrecorded_text_file = 0;
   BookTextFileRelease();
   if (strnlen(pdf_filename, sizeof(pdf_filename)) >= 5 && CacheEndsWithNoCase(pdf_filename, ".txt")) {
     // A text book that reads as its own bytes is its own text file: nothing is converted, deleted
@@ -500,7 +504,10 @@ char CreateTextFileIfNeeded() {
   }
   bc_made_text_file = 1;
   HoldTextFile(written, cache_name);
-  if (!WriteCacheRecord(pdf_filename, cache_name, before, made))
+  bc_unrecorded_text_file = 1;
+  if (WriteCacheRecord(pdf_filename, cache_name, before, made))
+    bc_unrecorded_text_file = 0;
+  else
     DebugError("CreateTextFileIfNeeded", "The text file <%s> will be made again at the next load", cache_name);
   return 1;
 }
