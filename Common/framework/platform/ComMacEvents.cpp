@@ -359,7 +359,13 @@ char ComMacEventsHeldInputActs() {
   return 0;
 }
 
-void ComMacEventsDropHeldInput() { cme_held.clear(); }
+void ComMacEventsDropHeldInput() {
+  // The releases stay: a key or button pressed before the hold must not stay down for good.
+  std::deque<SDL_Event> releases;
+  for (const SDL_Event& e : cme_held)
+    if (e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONUP) releases.push_back(e);
+  cme_held.swap(releases);
+}
 
 char ComMacEventsRunLoop() {
   char handled;

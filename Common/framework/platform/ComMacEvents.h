@@ -40,7 +40,8 @@ void ComMacEventsHoldInput(char on);
 char ComMacEventsIsHoldingInput();
 // 1 when the held input holds an action: a key or button press, or typed text.
 char ComMacEventsHeldInputActs();
-// Forgets the held input (input that the application drops).
+// Forgets the held input that the application drops, all but the releases of keys and buttons
+// (one pressed before the hold would otherwise stay down).
 void ComMacEventsDropHeldInput();
 
 #endif

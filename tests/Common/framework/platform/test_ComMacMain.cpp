@@ -275,6 +275,28 @@ TEST_F(MainTest, HeldInputWaitsForTheEndOfTheHoldWhileEscapeActsAtOnce) {
   EXPECT_EQ((std::vector<std::string>{"down 232", "up 232", "move 49 7", "press 0 1"}), Keys());
 }
 
+// Held input that the application drops loses its presses, moves and wheel turns but keeps the
+// releases: a key pressed before the hold and let go during it does not stay down.
+TEST_F(MainTest, DroppedHeldInputKeepsTheReleases) {
+  Cfg().quit_after_frames = 6;
+  Cfg().on_tick = [](int frame) {
+    if (frame != 1) return;
+    PushKey(SDLK_F2, SDL_KEYDOWN);
+    ComWinRunMessagesOnlyLoop(8);
+    Keys().clear();
+    ComMacEventsHoldInput(1);
+    PushKey(SDLK_F2, SDL_KEYUP);
+    PushKey(SDLK_F1, SDL_KEYDOWN);
+    PushKey(SDLK_F1, SDL_KEYUP);
+    ComWinRunMessagesOnlyLoop(8);
+    ComMacEventsHoldInput(0);
+    ComMacEventsDropHeldInput();
+  };
+  EXPECT_EQ(0, RunMain());
+  EXPECT_EQ(std::vector<std::string>{"up 233"}, Keys());
+  EXPECT_EQ(0, key_down[233]);
+}
+
 // Events pumped inside a frame update state but run their frame only after it.
 TEST_F(MainTest, PumpInsideAFrameDoesNotNestFrames) {
   Cfg().fps = 1;
