@@ -124,10 +124,26 @@ KEYS = ["Escape", "Escape", "Return", "Next", "Prior", "Left", "Right", "Up", "D
         "minus", "a", "z", "s", "x", "d", "c", "Home", "End", "Tab", "F1", "ctrl+Next"]
 
 
+def row_y(row, h):
+    """The middle of a row of the Load screen's file list in a window h pixels high."""
+    return (109 + 20 * row + 10) * h // 480
+
+
 def one_event(win, w, h):
     """One random action; answers what it was, and whether the program is to end."""
     r = rng.random()
     x, y = rng.randrange(w), rng.randrange(h)
+    if r < 0.10:
+        # Escape (the Load screen, when a load runs), a resize (the book laid out again behind
+        # it), then a double click on a book of the list while that load may still run.
+        nw, nh = rng.randint(500, 1000), rng.randint(400, 750)
+        xdo("mousemove", "--window", win, w // 2, h // 2, "key", "Escape")
+        time.sleep(rng.uniform(0.3, 1.5))
+        xdo("windowsize", win, nw, nh)
+        time.sleep(rng.uniform(0.1, 1.0))
+        xdo("mousemove", "--window", win, nw // 2, row_y(rng.randint(2, 7), nh), "click", "--repeat", "2",
+            "--delay", "80", "1")
+        return "resize %dx%d after Escape, then a double click" % (nw, nh), False
     if r < 0.25:
         k = rng.choice(KEYS)
         xdo("mousemove", "--window", win, x, y, "key", k)
@@ -166,9 +182,10 @@ def one_event(win, w, h):
 
 
 def run_once(n):
+    # The books lie in the home itself, the slow share: the Load screen lists them from its start, and
+    # the converted texts in the data folder below it are slow to read too.
     home = tempfile.mkdtemp(prefix="lectrel-random-")
-    share = home + "/share"
-    os.mkdir(share)
+    share = home
     for b in BOOKS:
         os.link(books_dir + "/" + b, share + "/" + b)
     book = share + "/" + rng.choice(BOOKS)
