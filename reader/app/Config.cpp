@@ -19,6 +19,7 @@
 _Config config;
 _Config temp_config;
 char config_filename[1024];
+char config_open_book_shown;
 
 namespace {
 
@@ -294,6 +295,9 @@ char ConfigLoad() {
 void ConfigUpdateProgramVars(char with_book) {
   ConfigClampInt<int32_t>(&config.num_books, 0, CONFIG_MAX_BOOKS);
   if (with_book && book_name[0]) {
+    // A book not in the list (one never shown: the list takes a book once its load has ended)
+    // starts at its top.
+    book_read_perc = 0;
     for (int i = 0; i < config.num_books; i++) {
       if (!strncmp(config.books[i].name, book_name, sizeof(config.books[i].name))) {
         book_read_perc = config.books[i].read_fraction;
@@ -350,7 +354,9 @@ char ConfigSave(char with_position) {
   config.text_height = font_orig_scale_y;
   config.line_spacing = line_orig_ygap;
 
-  if (book_name[0]) {
+  // Only a book whose load ended has a place in the list: a load cut short (a cancel, a close,
+  // a signal) adds no entry, pushes none out and makes none more recent.
+  if (book_name[0] && config_open_book_shown) {
     int entry = ConfigChooseBookEntry();
     if (entry >= 0) {
       ConfigCopyText(config.books[entry].name, sizeof(config.books[entry].name), book_name);

@@ -107,6 +107,10 @@ static_assert(offsetof(_Config, run_counter) == 53928, "layout");
 extern _Config config;            // the settings in use
 extern _Config temp_config;       // a slot file or a settings file being checked
 extern char config_filename[1024];
+// 1 once the open book (book_name) has been laid out by a load that ran to its end; the load
+// clears it when a book is named or a load starts. Only such a book has a place in the list of
+// remembered books: a load cut short adds no entry, pushes none out and makes none more recent.
+extern char config_open_book_shown;
 
 void ConfigSetupFilename();
 char ConfigLoad();                        // always 1: the file, or the defaults

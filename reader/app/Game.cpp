@@ -219,12 +219,14 @@ void GameDoPostResolutionChangeCB(char after_resize) {
     ComGlMiscSetViewportFullScreen();
   } else if (!MuiIsOn()) {
     ScreensStartScreen(screen_load_file);
-  } else if (ScreensGetCurrent() != screen_load_file) {
+  } else if (ScreensGetCurrent() != screen_load_file && !quit_loading_book) {
+    // A load behind the menus that the user's input there cancelled leaves the screen as it is.
     ScreensGoto(screen_load_file);
   }
 }
 
 char GameLoadConfigAndOpenCurrentBook(char keep_position) {
+  quit_loading_book = 0;  // a cancel of an earlier load says nothing of this one
   ConfigLoad();
   MainUpdateAfterConfigChange();
   if (pdf_filename[0]) {

@@ -24,6 +24,7 @@
 #include "MainGeometry.h"
 #include "MainRender.h"
 #include "MainTick.h"
+#include "Mui.h"
 
 char pdf_filename[1024];
 char text_filename[1024];
@@ -71,6 +72,7 @@ char ml_progress_rendered;
 // book and every few thousand lines of a pass ask): a close, Escape or the platform's quit is
 // answered within it, a signal at once.
 const unsigned kLoadPollIntervalMs = 100;
+const int kLoadPumpLimit = 512;  // events taken by one poll: a flood cannot hold the load
 unsigned ml_last_poll;
 char ml_polling;  // the poll's own frame and events must not poll again
 
@@ -89,16 +91,15 @@ void RenderProgressIfDue() {
   if (ml_progress_pause > kProgressPauseMaxMs) ml_progress_pause = kProgressPauseMaxMs;
 }
 
-// Handles at most count pending events, one at a time: a quick Escape tap queued during a slow
-// step brings its press and its release together, and the release would clear the press. 1 when
-// the load is to stop: Escape, or the program is to end (the window closed, the platform's quit,
-// a termination signal). Resizes are only remembered here, never acted on.
-char PumpLoadEvents(int count) {
+// Takes every pending event (the input is held for the whole load: see LoadScope), so an Escape
+// is seen whatever was queued before it. 1 when the load is to stop: Escape, the program is to end
+// (the window closed, the platform's quit, a termination signal), or the user acted on the menus
+// that hide the load: what the user does there comes first, and the book is laid out again when
+// the menus close. Resizes are only remembered here, never acted on.
+char PumpLoadEvents() {
   ml_last_poll = ComWinGetTickCount();
-  for (int i = 0; i < count; i++) {
-    if (!ComWinRunMessagesOnlyLoop(1) || key_down[27] >= 2) return 1;
-  }
-  return cme_quit_main_loop ? 1 : 0;
+  if (!ComWinRunMessagesOnlyLoop(kLoadPumpLimit) || key_down[27] >= 2 || cme_quit_main_loop) return 1;
+  return MuiIsOn() && ComMacEventsHeldInputActs();
 }
 
 // The cancel of the load: Escape, or the program ending.
@@ -301,6 +302,7 @@ signed char MainSetupFilename(char* path, char* error_text) {
   if (name_len >= sizeof(book_name)) name_len = sizeof(book_name) - 1;
   memmove(book_name, name, name_len);
   book_name[name_len] = 0;
+  config_open_book_shown = 0;
 
   char dir[1024];
   if (!GameGetDataDir(dir, sizeof(dir))) snprintf(dir, sizeof(dir), ".");
@@ -330,6 +332,7 @@ signed char MainSetupFilename(char* path, char* error_text) {
 char MainInit() {
   quit_loading_book = 0;
   main_loading_book = 1;
+  config_open_book_shown = 0;
   had_problem_loading_book = 1;
   ml_progress_rendered = 0;
   ml_last_poll = ComWinGetTickCount();
@@ -367,12 +370,21 @@ char MainInit() {
       {FormatLinesForThePage, 0},
   };
   // The text file the first step holds open is let go when the load ends, however it ends; while
-  // it runs, every read of a file asks whether to go on.
+  // it runs, every read of a file asks whether to go on. The user's input is held meanwhile: no
+  // screen, button or key command may run inside a step (it could close this book or start
+  // another load under it). After the load, input held behind the menus is handled there; in the
+  // reading view it is dropped, as the view takes no input while a book loads.
   struct LoadScope {
-    LoadScope() { ComFileSetReadStopCheck(MainPollWhileLoading); }
+    const char held = ComMacEventsIsHoldingInput();
+    LoadScope() {
+      ComFileSetReadStopCheck(MainPollWhileLoading);
+      ComMacEventsHoldInput(1);
+    }
     ~LoadScope() {
       ComFileSetReadStopCheck(nullptr);
       BookTextFileRelease();
+      ComMacEventsHoldInput(held);
+      if (!held && !MuiIsOn()) ComMacEventsDropHeldInput();
     }
   } load_scope;
   for (const auto& step : kLoadSteps) {
@@ -400,6 +412,7 @@ char MainInit() {
   quit_loading_book = 0;
   had_problem_loading_book = 0;
   load_control_force_reconvert = 0;
+  config_open_book_shown = 1;
   size_t cut = 0;
   for (size_t i = 0; pdf_filename[i]; i++)
     if (pdf_filename[i] == '/' || pdf_filename[i] == '\\') cut = i;
@@ -429,8 +442,10 @@ void MainFreeLineList() {
 
 void MainQuitLoadingBook() {
   MainExit();
-  // Only a text file that this load converted goes: never a cache it found, never the book.
-  if (CreateTextFileMadeByLastLoad() && text_filename[0] && strcmp(text_filename, pdf_filename) != 0 &&
+  // A conversion written whole stays with its record, so the next open lays it out at once. Only
+  // a text file that this load converted and that no record vouches for goes: never a cache it
+  // found, never the book.
+  if (CreateTextFileLeftUnrecorded() && text_filename[0] && strcmp(text_filename, pdf_filename) != 0 &&
       ComFileExists(text_filename))
     ComFileDelete(text_filename);
   main_loading_book = 0;
@@ -442,6 +457,7 @@ void MainQuitLoadingBook() {
 
 void MainResetLastFileLoadedConfigEntry() {
   config.last_book[0] = 0;
+  config_open_book_shown = 0;
   pdf_filename[0] = 0;
   // The name goes with the path, or the next save would file a position under the refused book.
   book_name[0] = 0;
@@ -479,7 +495,7 @@ char MainDisplayProgressMessage(char* text, float fraction) {
   ml_polling = 1;
   RenderProgressIfDue();
   // Escape, or the window being closed, cancels the conversion.
-  if (PumpLoadEvents(2))
+  if (PumpLoadEvents())
     StopLoading();
   else
     draw_progress_string = 0;
@@ -494,9 +510,8 @@ char MainPollWhileLoading() {
   const char ending = ComMacSignalsReceived() != 0 || cme_quit_main_loop;
   if (!ending && (unsigned)(ComWinGetTickCount() - ml_last_poll) < kLoadPollIntervalMs) return 0;
   ml_polling = 1;
-  // A few events a time: the load goes on between the polls; the close and the quit are taken
-  // ahead of whatever is queued.
-  if (PumpLoadEvents(8)) {
+  // The close and the quit are taken ahead of whatever is queued.
+  if (PumpLoadEvents()) {
     StopLoading();
   } else {
     // The box shows that the reader is alive, and how to cancel.

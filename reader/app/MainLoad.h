@@ -31,8 +31,10 @@ void MainTurnOffBoxMessage();
 // Keeps a load answering while a long step runs: called often (before every read of a file, and
 // every few thousand lines of a pass that reads from memory), it looks at the events at most every
 // tenth of a second and at a termination signal every time, draws the progress box now and then,
-// and turns Escape, a window close, the platform's quit or a signal into the cancel. Answers 1
-// once quit_loading_book is set (the step then ends as it does for the cancel).
+// and turns Escape, a window close, the platform's quit or a signal into the cancel; so does a key
+// or button pressed on the menus while a load runs hidden behind them. Any other input waits for
+// the end of the load (MainInit holds it). Answers 1 once quit_loading_book is set (the step then
+// ends as it does for the cancel).
 char MainPollWhileLoading();
 char MainCharIsWhitespace(unsigned char c, char nbsp_too);
 char MainCharIsAlphaNumeric(unsigned char c);

@@ -48,6 +48,7 @@ char bc_refused_for_font = 0;
 // Hebrew ones 70 % and more; manuals translated by half, whose English half reads, 14 % to 31 %.
 // This share told apart best the documents most of whose lines are of a script the font lacks.
 const double kUnshownShareRefused = 0.4;
+char bc_unrecorded_text_file = 0;  // made, but its record could not be written
 
 // The text file of the book being loaded, held open from the check that it is this book's until
 // the load ends, and the name it was opened for: the layout passes read this very file, whatever
@@ -486,6 +487,7 @@ char DisplayProgressProc(int first_page, int last_page, int page_done) {
 char CreateTextFileMadeByLastLoad() { return bc_made_text_file; }
 
 char CreateTextFileRefusedForFont() { return bc_refused_for_font; }
+char CreateTextFileLeftUnrecorded() { return bc_unrecorded_text_file; }
 
 void BookTextFileRelease() {
   ComFileClose(bc_text_file);
@@ -501,6 +503,7 @@ void* BookTextFileOpenForPass() {
 char CreateTextFileIfNeeded() {
   bc_made_text_file = 0;
   bc_refused_for_font = 0;
+  bc_unrecorded_text_file = 0;
   BookTextFileRelease();
   if (strnlen(pdf_filename, sizeof(pdf_filename)) >= 5 && CacheEndsWithNoCase(pdf_filename, ".txt")) {
     // A text book that reads as its own bytes is its own text file: nothing is converted, deleted
@@ -584,7 +587,10 @@ char CreateTextFileIfNeeded() {
   }
   bc_made_text_file = 1;
   HoldTextFile(written, cache_name);
-  if (!WriteCacheRecord(pdf_filename, cache_name, before, made))
+  bc_unrecorded_text_file = 1;
+  if (WriteCacheRecord(pdf_filename, cache_name, before, made))
+    bc_unrecorded_text_file = 0;
+  else
     DebugError("CreateTextFileIfNeeded", "The text file <%s> will be made again at the next load", cache_name);
   return 1;
 }

@@ -10,8 +10,13 @@
 char CreateTextFileIfNeeded();
 
 // 1 when the last CreateTextFileIfNeeded converted the book into text_filename; 0 when it found
-// the file there (or the book is its own text file), so a failed load leaves such a file alone.
+// the file there (or the book is its own text file).
 char CreateTextFileMadeByLastLoad();
+// 1 when the last CreateTextFileIfNeeded converted the book into text_filename but could not write
+// its record (the next load converts it again); 0 when the conversion was recorded, or the file was
+// found there (or the book is its own text file). A cancelled load deletes only such a file: a
+// text kept with its record is a finished conversion, and no record is left without its text.
+char CreateTextFileLeftUnrecorded();
 
 // 1 when the last CreateTextFileIfNeeded refused the book because so many of its letters (two
 // in five) are of scripts the book font cannot show that it cannot be read (logged; no cache is

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <deque>
 
 #include "ComDebug.h"
 #include "ComMacSignals.h"
@@ -20,6 +21,12 @@ static int cme_resize_width = 0, cme_resize_height = 0;
 static int cme_awaiting_text_scancode = -1;
 // The program code each scancode sent down, so its key-up releases the same code.
 static unsigned char cme_scancode_code[SDL_NUM_SCANCODES];
+// The input held while the application works inside a callback (ComMacEventsHoldInput), in order;
+// a run of pointer motion is one entry, the latest position.
+static char cme_holding = 0;
+static std::deque<SDL_Event> cme_held;
+// More than this is dropped: a person cannot mean that many actions while one step runs.
+static const size_t kMaxHeldEvents = 1024;
 
 void ComMacEventsStopLoop() { cme_quit_main_loop = 1; }
 
@@ -274,16 +281,90 @@ static char QuitRequested() {
   return 0;
 }
 
-// Handles the next pending event unless the program is to end first; 0 when it is.
+// While input is held: only what ends the program, the window's own changes (a resize is only
+// remembered, as always inside a pump) and an Escape press act; Escape only marks the key down, so
+// no screen acts on it either. Every other event waits in order for the hold to end.
+static void HoldOrDispatch(SDL_Event* e) {
+  switch (e->type) {
+    case SDL_QUIT:
+    case SDL_DISPLAYEVENT:
+      Dispatch(e);
+      return;
+    case SDL_WINDOWEVENT:
+      if (e->window.event != SDL_WINDOWEVENT_FOCUS_GAINED && e->window.event != SDL_WINDOWEVENT_FOCUS_LOST) {
+        Dispatch(e);
+        return;
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (e->key.keysym.sym == SDLK_ESCAPE) {
+        key_down[COM_KEY_ESCAPE] = 2;
+        return;
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (!cme_held.empty() && cme_held.back().type == SDL_MOUSEMOTION) {
+        cme_held.back() = *e;
+        return;
+      }
+      break;
+    default:
+      if (e->type >= SDL_USEREVENT) {
+        Dispatch(e);
+        return;
+      }
+      break;
+  }
+  if (cme_held.size() < kMaxHeldEvents) cme_held.push_back(*e);
+}
+
+// Handles the next pending event unless the program is to end first; 0 when it is. Input held
+// during the application's work comes before what was queued since.
 static char DispatchNext(char* handled) {
   *handled = 0;
   if (QuitRequested()) return 0;
   SDL_Event e;
-  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+  if (!cme_holding && !cme_held.empty()) {
+    e = cme_held.front();
+    cme_held.pop_front();
     *handled = 1;
     Dispatch(&e);
+  } else if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    *handled = 1;
+    if (cme_holding)
+      HoldOrDispatch(&e);
+    else
+      Dispatch(&e);
   }
   return 1;
+}
+
+void ComMacEventsHoldInput(char on) { cme_holding = on ? 1 : 0; }
+
+char ComMacEventsIsHoldingInput() { return cme_holding; }
+
+char ComMacEventsHeldInputActs() {
+  for (const SDL_Event& e : cme_held) {
+    switch (e.type) {
+      case SDL_KEYDOWN:
+        if (!IsModifierKey(e.key.keysym.sym)) return 1;
+        break;
+      case SDL_TEXTINPUT:
+      case SDL_MOUSEBUTTONDOWN:
+        return 1;
+      default:
+        break;
+    }
+  }
+  return 0;
+}
+
+void ComMacEventsDropHeldInput() {
+  // The releases stay: a key or button pressed before the hold must not stay down for good.
+  std::deque<SDL_Event> releases;
+  for (const SDL_Event& e : cme_held)
+    if (e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONUP) releases.push_back(e);
+  cme_held.swap(releases);
 }
 
 char ComMacEventsRunLoop() {
@@ -310,7 +391,8 @@ char ComMacEventsWaitAndDispatch(unsigned ms) {
     if (ms) SDL_Delay(ms);
     return 1;
   }
-  if (ms) SDL_WaitEventTimeout(nullptr, (int)ms);
+  // Input held during the last long work is handled at once.
+  if (ms && cme_held.empty()) SDL_WaitEventTimeout(nullptr, (int)ms);
   // Bounded so that a flood of motion events cannot hold the loop.
   char handled = 1;
   for (int n = 0; handled && n < 512; n++)
@@ -320,10 +402,12 @@ char ComMacEventsWaitAndDispatch(unsigned ms) {
 
 char ComWinRunMessagesOnlyLoop(int count) {
   for (int i = 0; i < count; i++) {
-    if (!ComMacEventsRunLoop()) {
+    char handled;
+    if (!DispatchNext(&handled)) {
       ComMacEventsStopLoop();
       return 0;
     }
+    if (!handled) break;  // nothing more pending
   }
   if (cme_quit_main_loop) return 0;
   return 1;

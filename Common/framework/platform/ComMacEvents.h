@@ -22,7 +22,7 @@ char ComMacEventsRunLoopWithWait(unsigned ticks);
 // the top-level loop only. Answers 0 once the quit request is set.
 char ComMacEventsWaitAndDispatch(unsigned ms);
 
-// Pumps at most count pending events; 0 as soon as quit was asked.
+// Pumps at most count pending events (fewer when the queue runs dry); 0 as soon as quit was asked.
 char ComWinRunMessagesOnlyLoop(int count);
 char ComWinMessagesOnlyLoop();
 
@@ -30,5 +30,18 @@ char ComWinMessagesOnlyLoop();
 // top-level loop only (never inside a nested pump). Answers 1 when a rebuild ran.
 char ComMacEventsApplyPendingResize();
 char ComMacEventsIsResizePending();
+
+// Input held while the application does long work inside a callback (a book being loaded), so that
+// no screen, button or key command runs inside that work. While held, the pumps still take a quit,
+// a window close and a termination signal, remember a resize and turn an Escape press into
+// key_down[27] = 2 (nothing else sees it); every other event is kept in order, a run of pointer
+// motion as its last position, and is handled by the pumps first once the hold ends.
+void ComMacEventsHoldInput(char on);
+char ComMacEventsIsHoldingInput();
+// 1 when the held input holds an action: a key or button press, or typed text.
+char ComMacEventsHeldInputActs();
+// Forgets the held input that the application drops, all but the releases of keys and buttons
+// (one pressed before the hold would otherwise stay down).
+void ComMacEventsDropHeldInput();
 
 #endif

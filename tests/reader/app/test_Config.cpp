@@ -147,6 +147,7 @@ class ConfigTest : public ::testing::Test {
     pdf_filename[0] = 0;
     book_name[0] = 0;
     book_read_perc = 0;
+    config_open_book_shown = 0;
     memset(&config, 0, sizeof(config));
     memset(&temp_config, 0, sizeof(temp_config));
     cfg_ = g_data_dir + "/Settings/Lectrel.cfg";
@@ -167,8 +168,10 @@ class ConfigTest : public ::testing::Test {
     snprintf(name, sizeof(name), "%s/i386_05_Slot%02d.lcs", resources_.c_str(), n);
     WriteAll(name, &slot, sizeof(slot));
   }
+  // A book whose load ended: its pages are shown.
   void OpenBook(const char* name, float position) {
     SetText(book_name, sizeof(book_name), name);
+    config_open_book_shown = 1;
     snprintf(pdf_filename, sizeof(pdf_filename), "/books/%s.pdf", name);
     book_read_perc = position;
   }

@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+
+#include <algorithm>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <functional>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,6 +88,80 @@ std::vector<std::string> LeftBehind(const std::string& home, const std::string& 
   }
   return left;
 }
+
+// The files of the data folder that break the rule of the cache: a temporary of the file layer,
+// a converted text without its record or a record without its text.
+std::vector<std::string> CacheFaults(const std::string& home) {
+  std::vector<std::string> names, faults;
+  if (DIR* d = opendir(DataDir(home).c_str())) {
+    while (dirent* e = readdir(d)) names.push_back(e->d_name);
+    closedir(d);
+  }
+  auto has = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) != names.end(); };
+  auto ends = [](const std::string& n, const std::string& tail) {
+    return n.size() > tail.size() && n.compare(n.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  for (const std::string& n : names) {
+    if (n.find(".tmp-") != std::string::npos) faults.push_back(n + " (a temporary)");
+    else if (ends(n, ".txt.src") && !has(n.substr(0, n.size() - 4))) faults.push_back(n + " (no text)");
+    else if (ends(n, ".txt") && n != "LogFile.txt" && !has(n + ".src")) faults.push_back(n + " (no record)");
+  }
+  return faults;
+}
+
+// The window's picture as a 640 x 480 one (nearest pixels), for the tests of screens in a window
+// of another size.
+Shot AsVirtualScreen(const Shot& s) {
+  Shot v;
+  v.w = 640;
+  v.h = 480;
+  v.lum.resize(640 * 480);
+  for (int y = 0; y < 480; y++)
+    for (int x = 0; x < 640; x++) v.lum[(size_t)y * 640 + x] = s.At(x * s.w / 640, y * s.h / 480);
+  return v;
+}
+
+// The stored settings of home changed by change (the reader not running).
+void ChangeStoredSettings(const std::string& home, const std::function<void()>& change) {
+  LoadStoredSettings(home);
+  change();
+  ASSERT_EQ(ConfigSave(0), 1);
+}
+
+// The list of remembered books as stored in home.
+std::string StoredBookList(const std::string& home) {
+  LoadStoredSettings(home);
+  std::string list;
+  for (int i = 0; i < config.num_books; i++) {
+    char line[160];
+    snprintf(line, sizeof(line), "%.100s %g %d\n", config.books[i].name, (double)config.books[i].read_fraction,
+             (int)config.books[i].recency);
+    list += line;
+  }
+  return list;
+}
+
+// Moves the pointer over the window without a pause until the object goes.
+class PointerInMotion {
+ public:
+  PointerInMotion(const std::string& home, unsigned long win)
+      : thread_([this, home, win] {
+          std::vector<std::string> moves = {"xdotool"};
+          for (int i = 0; i < 100; i++) {
+            moves.insert(moves.end(), {"mousemove", "--window", std::to_string(win), std::to_string(100 + i * 4),
+                                       std::to_string(100 + (i % 2) * 200)});
+          }
+          while (!stop_) RunWithHome(moves, home, 10);
+        }) {}
+  ~PointerInMotion() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 class StartStopEndToEnd : public ::testing::Test {
  protected:
@@ -281,7 +361,7 @@ TEST_F(StartStopEndToEnd, ALongLoadAnswersASignalACloseAndEscapeWithinASecond) {
   ASSERT_TRUE(MakeLongPdf(home_, huge, 20000));
   ASSERT_TRUE(WriteBook(text, 8 << 20, true));
   ASSERT_TRUE(WriteBook(big, 200 << 20, false));
-  enum How { kSignal, kClose, kEscape };
+  enum How { kSignal, kClose, kEscape, kEscapeWhileMoving };
   const struct Row {
     const char* what;
     std::string book;
@@ -295,12 +375,13 @@ TEST_F(StartStopEndToEnd, ALongLoadAnswersASignalACloseAndEscapeWithinASecond) {
       {"text book load on a slow share", text, "Book.txt", kSignal},
       {"text book load on a slow share", text, "Book.txt", kClose},
       {"text book load on a slow share", text, "Book.txt", kEscape},
+      {"text book load on a slow share", text, "Book.txt", kEscapeWhileMoving},
       {"layout of a big book", big, "Big.txt", kSignal},
       {"layout of a big book", big, "Big.txt", kClose},
       {"PDF pages on every core", huge, "Huge.txt", kSignal, true},
       {"PDF pages on every core", huge, "Huge.txt", kEscape, true},
   };
-  const char* const kHow[] = {"SIGTERM", "window close", "Escape"};
+  const char* const kHow[] = {"SIGTERM", "window close", "Escape", "Escape, the pointer moving"};
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.what) + ", " + kHow[row.how]);
     const std::string home = MakeTempDir();
@@ -312,7 +393,11 @@ TEST_F(StartStopEndToEnd, ALongLoadAnswersASignalACloseAndEscapeWithinASecond) {
     r.SetEnv("NO_AT_BRIDGE", "1");
     ASSERT_TRUE(r.Start());
     r.PointAtWindow();
-    if (row.how == kEscape || row.at_box) {
+    std::unique_ptr<PointerInMotion> motion;
+    if (row.how == kEscapeWhileMoving) {
+      motion.reset(new PointerInMotion(home, r.win()));
+      SleepMs(1500);  // a backlog of motion builds up
+    } else if (row.how == kEscape || row.at_box) {
       // The progress box with its Escape hint, on a text book's load too.
       ASSERT_TRUE(r.WaitForProgressBox(10)) << "no progress box during the load";
     } else {
@@ -322,14 +407,15 @@ TEST_F(StartStopEndToEnd, ALongLoadAnswersASignalACloseAndEscapeWithinASecond) {
     const double start = NowSeconds();
     if (row.how == kSignal) r.Signal(SIGTERM);
     if (row.how == kClose) r.Close();
-    if (row.how == kEscape) {
+    if (row.how == kEscape || row.how == kEscapeWhileMoving) {
       r.Xdo({"key", "Escape"});
       EXPECT_TRUE(r.WaitFor(IsLoadScreen, 10)) << "a cancelled load lands on the Load screen";
       EXPECT_LT(NowSeconds() - start, 1.0) << "Escape seen late";
+      motion.reset();
       r.Close();
     }
     const int status = r.WaitExit(30);
-    if (row.how != kEscape) {
+    if (row.how == kSignal || row.how == kClose) {
       EXPECT_LT(NowSeconds() - start, 1.0) << "the reader ended late";
     }
     EXPECT_EQ(status, 0) << "-2: still running 30 s later; -1: ended by the signal";
@@ -337,6 +423,176 @@ TEST_F(StartStopEndToEnd, ALongLoadAnswersASignalACloseAndEscapeWithinASecond) {
     LoadStoredSettings(home);
     for (int i = 0; i < config.num_books; i++) {
       EXPECT_EQ(config.books[i].read_fraction, 0.0f) << config.books[i].name;
+    }
+  }
+}
+
+// A load behind the Load screen (the cancelled book laid out again after a resize, on a slow share)
+// while the user double-clicks another book in the list: the load inside the menus runs no screen's
+// action, the double click cancels it and then opens the chosen book, which is shown; a signal
+// then ends the reader within a second, leaving no temporary and every converted text with its
+// record.
+TEST_F(StartStopEndToEnd, ABookChosenDuringALoadBehindTheMenusCancelsItAndOpens) {
+  if (!getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
+  const std::string books = home_ + "/books/";
+  ASSERT_EQ(mkdir(books.c_str(), 0755), 0);
+  const std::string pdf = books + "Long.pdf", html = books + "Book.html", text = books + "Book.txt";
+  struct Books {
+    std::vector<std::string> paths;
+    ~Books() {
+      for (const std::string& p : paths) unlink(p.c_str());
+    }
+  } made{{pdf, html, text}};
+  ASSERT_TRUE(MakeLongPdf(home_, pdf));
+  ASSERT_TRUE(WriteBook(text, 4 << 20, false));
+  {
+    std::ofstream out(html, std::ios::binary);
+    out << "<html><body>\n";
+    for (int i = 0; out && i < 40000; i++) out << "<p>Paragraph " << i << " of a long book, caf&eacute; au lait.</p>\n";
+    out << "</body></html>\n";
+    ASSERT_TRUE((bool)out);
+  }
+  const std::string other = std::string(LECTREL_RESOURCES) + "/Samples/Sample.txt";
+  const struct Row {
+    const char* what;
+    std::string book;
+  } rows[] = {{"PDF conversion", pdf}, {"HTML conversion", html}, {"text passes", text}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string home = MakeTempDir();
+    const std::string share = home + "/share";
+    ASSERT_EQ(mkdir(share.c_str(), 0755), 0);
+    const std::string name = row.book.substr(row.book.rfind('/') + 1);
+    // A second name of the book, not a symbolic link: the converters may resolve a link.
+    ASSERT_EQ(link(row.book.c_str(), (share + "/" + name).c_str()), 0);
+    // First in the list (after the parent folder's row), before the book being loaded.
+    const std::string chosen = share + "/A-Other.txt";
+    { std::ofstream(chosen, std::ios::binary) << ReadFile(other); }
+    ASSERT_TRUE(PrepareHome(home, share + "/" + name, 640, 480));
+    ChangeStoredSettings(home, [&] { snprintf(config.last_folder, sizeof(config.last_folder), "%s", share.c_str()); });
+    Reader r(home);
+    r.SetProgram("lectrel_slow_share");
+    r.SetEnv("LECTREL_TEST_SLOW_FOLDER", share + "/");
+    r.SetEnv("LECTREL_TEST_SLOW_READ_MS", "100");
+    r.SetEnv("NO_AT_BRIDGE", "1");
+    ASSERT_TRUE(r.Start());
+    r.PointAtWindow();
+    ASSERT_TRUE(r.WaitForProgressBox(10)) << "no progress box during the load";
+    r.Xdo({"key", "Escape"});
+    ASSERT_TRUE(r.WaitFor(IsLoadScreen, 10)) << "a cancelled load lands on the Load screen";
+    // The resize lays the cancelled book out again behind the Load screen.
+    r.Xdo({"windowsize", std::to_string(r.win()), "800", "600"});
+    SleepMs(800);
+    ASSERT_TRUE(r.Running());
+    r.ClickAt(400, (109 + 20 * 1 + 10) * 600 / 480, 2);  // A-Other.txt, in the larger window
+    Shot s;
+    EXPECT_TRUE(r.WaitFor([](const Shot& x) { return x.w == 800 && !IsLoadScreen(AsVirtualScreen(x)) && TextPixels(x) > 2000; }, 20, &s))
+        << "the chosen book is shown";
+    EXPECT_TRUE(r.Settle(&s, 20)) << "its load (from the slow share) ends";
+    ASSERT_TRUE(r.Running());
+    const double start = NowSeconds();
+    r.Signal(SIGTERM);
+    EXPECT_EQ(r.WaitExit(10), 0) << "-2: still running 10 s later; -1: ended by the signal";
+    EXPECT_LT(NowSeconds() - start, 1.0) << "the reader ended late";
+    EXPECT_EQ(CacheFaults(home), std::vector<std::string>{});
+    LoadStoredSettings(home);
+    EXPECT_STREQ(config.last_book, chosen.c_str()) << "the chosen book is the one open";
+    ASSERT_EQ(config.num_books, 1) << "only the book shown is remembered";
+    EXPECT_STREQ(config.books[0].name, "A-Other");
+  }
+}
+
+// Escape or a signal while a book converted a moment ago is laid out (its text file on a slow
+// disk): the finished conversion stays with its record, and no temporary is left.
+TEST_F(StartStopEndToEnd, ACutLayoutKeepsTheConversionJustWrittenWithItsRecord) {
+  if (!getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
+  for (const bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "Escape" : "SIGTERM");
+    const std::string home = MakeTempDir();
+    ASSERT_TRUE(PrepareHome(home, "", 640, 480));
+    // The book in the data folder, so the conversion's reads and the layout's are slow alike.
+    const std::string data = DataDir(home);
+    ASSERT_EQ(mkdir((data + "/books").c_str(), 0755), 0);
+    const std::string book = data + "/books/Converted.txt";
+    ASSERT_TRUE(WriteBook(book, 2 << 20, true));
+    ChangeStoredSettings(home, [&] { snprintf(config.last_book, sizeof(config.last_book), "%s", book.c_str()); });
+    Reader r(home);
+    r.SetProgram("lectrel_slow_share");
+    r.SetEnv("LECTREL_TEST_SLOW_FOLDER", data + "/");
+    r.SetEnv("LECTREL_TEST_SLOW_READ_MS", "100");
+    r.SetEnv("NO_AT_BRIDGE", "1");
+    ASSERT_TRUE(r.Start());
+    r.PointAtWindow();
+    const std::string record = data + "/Converted.txt.src";
+    struct stat st;
+    for (double end = NowSeconds() + 30; stat(record.c_str(), &st) != 0 && NowSeconds() < end;) SleepMs(20);
+    ASSERT_EQ(stat(record.c_str(), &st), 0) << "the conversion was not written";
+    SleepMs(300);
+    ASSERT_TRUE(r.Running()) << "the layout ended before the moment";
+    if (escape) {
+      r.Xdo({"key", "Escape"});
+      EXPECT_TRUE(r.WaitFor(IsLoadScreen, 10)) << "a cancelled load lands on the Load screen";
+      r.Close();
+    } else {
+      r.Signal(SIGTERM);
+    }
+    EXPECT_EQ(r.WaitExit(10), 0);
+    EXPECT_EQ(stat((data + "/Converted.txt").c_str(), &st), 0) << "the conversion is kept";
+    EXPECT_EQ(CacheFaults(home), std::vector<std::string>{});
+  }
+}
+
+// A load cut short by a signal, the window's close, or Escape and then Exit on the Load screen
+// leaves the list of remembered books as it was: a new book is not added (nor the oldest of a full
+// list pushed out), a listed one is not made the most recent.
+TEST_F(StartStopEndToEnd, ALoadCutShortLeavesTheListOfBooksAsItWas) {
+  if (!getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
+  const std::string share = home_ + "/share/";
+  ASSERT_EQ(mkdir(share.c_str(), 0755), 0);
+  const std::string text = share + "Book.txt";
+  struct Books {
+    std::vector<std::string> paths;
+    ~Books() {
+      for (const std::string& p : paths) unlink(p.c_str());
+    }
+  } made{{text}};
+  ASSERT_TRUE(WriteBook(text, 8 << 20, false));
+  enum How { kSignal, kClose, kEscapeThenExit };
+  const char* const kHow[] = {"SIGTERM", "window close", "Escape, then Exit"};
+  for (const How how : {kSignal, kClose, kEscapeThenExit}) {
+    for (const bool listed : {false, true}) {
+      SCOPED_TRACE(std::string(kHow[how]) + (listed ? ", a book listed" : ", a new book, 100 listed"));
+      const std::string home = MakeTempDir();
+      ASSERT_TRUE(PrepareHome(home, text, 640, 480));
+      ChangeStoredSettings(home, [&] {
+        config.num_books = listed ? 10 : CONFIG_MAX_BOOKS;
+        for (int i = 0; i < config.num_books; i++) {
+          memset(&config.books[i], 0, sizeof(config.books[i]));
+          snprintf(config.books[i].name, sizeof(config.books[i].name), "Listed %03d", i);
+          config.books[i].read_fraction = (float)i / 200;
+          config.books[i].recency = (i * 7) % config.num_books;
+        }
+        if (listed) snprintf(config.books[3].name, sizeof(config.books[3].name), "Book");
+      });
+      const std::string before = StoredBookList(home);
+      Reader r(home);
+      r.SetProgram("lectrel_slow_share");
+      r.SetEnv("LECTREL_TEST_SLOW_FOLDER", share);
+      r.SetEnv("LECTREL_TEST_SLOW_READ_MS", "200");
+      r.SetEnv("NO_AT_BRIDGE", "1");
+      ASSERT_TRUE(r.Start());
+      r.PointAtWindow();
+      SleepMs(1500);  // well into the load
+      ASSERT_TRUE(r.Running()) << "the load ended before the moment";
+      if (how == kSignal) r.Signal(SIGTERM);
+      if (how == kClose) r.Close();
+      if (how == kEscapeThenExit) {
+        r.Xdo({"key", "Escape"});
+        EXPECT_TRUE(r.WaitFor(IsLoadScreen, 10)) << "a cancelled load lands on the Load screen";
+        r.ClickAt(585, 444);  // Exit
+      }
+      EXPECT_EQ(r.WaitExit(30), 0);
+      EXPECT_EQ(StoredBookList(home), before);
     }
   }
 }

@@ -230,6 +230,73 @@ TEST_F(MainTest, KeyAndButtonRunOneExtraFrameMotionNone) {
   EXPECT_NE(Keys().end(), std::find(Keys().begin(), Keys().end(), "move 10 20"));
 }
 
+// Input that comes while the application holds it (a book being loaded inside a callback): no key,
+// button or move reaches the application there, Escape only marks its key down, and the held input
+// is handled in order once the hold ends, a run of moves as its last one.
+TEST_F(MainTest, HeldInputWaitsForTheEndOfTheHoldWhileEscapeActsAtOnce) {
+  static std::vector<std::string> during;
+  static int escape_during, acts_during;
+  during.clear();
+  escape_during = acts_during = -1;
+  Cfg().quit_after_frames = 8;  // each event handled after the hold runs a frame
+  Cfg().on_tick = [](int frame) {
+    if (frame != 1) return;
+    Keys().clear();
+    ComMacEventsHoldInput(1);
+    PushKey(SDLK_F1, SDL_KEYDOWN);
+    PushKey(SDLK_F1, SDL_KEYUP);
+    for (int i = 0; i < 50; i++) {
+      SDL_Event e;
+      SDL_zero(e);
+      e.type = SDL_MOUSEMOTION;
+      e.motion.x = i;
+      e.motion.y = 7;
+      SDL_PushEvent(&e);
+    }
+    SDL_Event b;
+    SDL_zero(b);
+    b.type = SDL_MOUSEBUTTONDOWN;
+    b.button.button = SDL_BUTTON_LEFT;
+    b.button.state = SDL_PRESSED;
+    b.button.clicks = 1;
+    SDL_PushEvent(&b);
+    PushKey(SDLK_ESCAPE, SDL_KEYDOWN);
+    PushKey(SDLK_ESCAPE, SDL_KEYUP);
+    EXPECT_EQ(1, ComWinRunMessagesOnlyLoop(512));
+    during = Keys();
+    escape_during = key_down[COM_KEY_ESCAPE];
+    acts_during = ComMacEventsHeldInputActs();
+    ComMacEventsHoldInput(0);
+  };
+  EXPECT_EQ(0, RunMain());
+  EXPECT_EQ(std::vector<std::string>{}, during) << "nothing reached the application during the hold";
+  EXPECT_EQ(2, escape_during);
+  EXPECT_EQ(1, acts_during);
+  EXPECT_EQ((std::vector<std::string>{"down 232", "up 232", "move 49 7", "press 0 1"}), Keys());
+}
+
+// Held input that the application drops loses its presses, moves and wheel turns but keeps the
+// releases: a key pressed before the hold and let go during it does not stay down.
+TEST_F(MainTest, DroppedHeldInputKeepsTheReleases) {
+  Cfg().quit_after_frames = 6;
+  Cfg().on_tick = [](int frame) {
+    if (frame != 1) return;
+    PushKey(SDLK_F2, SDL_KEYDOWN);
+    ComWinRunMessagesOnlyLoop(8);
+    Keys().clear();
+    ComMacEventsHoldInput(1);
+    PushKey(SDLK_F2, SDL_KEYUP);
+    PushKey(SDLK_F1, SDL_KEYDOWN);
+    PushKey(SDLK_F1, SDL_KEYUP);
+    ComWinRunMessagesOnlyLoop(8);
+    ComMacEventsHoldInput(0);
+    ComMacEventsDropHeldInput();
+  };
+  EXPECT_EQ(0, RunMain());
+  EXPECT_EQ(std::vector<std::string>{"up 233"}, Keys());
+  EXPECT_EQ(0, key_down[233]);
+}
+
 // Events pumped inside a frame update state but run their frame only after it.
 TEST_F(MainTest, PumpInsideAFrameDoesNotNestFrames) {
   Cfg().fps = 1;
