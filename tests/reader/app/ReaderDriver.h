@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -133,6 +134,10 @@ class Reader {
   void AddArg(const std::string& arg) { args_.push_back(arg); }
   // Another build of the reader beside it (say one with a test seam), given before Start.
   void SetProgram(const std::string& name) { program_ = name; }
+  // Runs the reader on one core, given before Start: a PDF converts its pages on every core the
+  // reader may use, so a book whose conversion must still be running when the test acts (a few
+  // thousand pages take a fraction of a second on eight cores) is converted on one.
+  void OnOneCore() { one_core_ = true; }
   Window win() const { return win_; }
   // Sends the reader a signal.
   void Signal(int sig) {
@@ -150,6 +155,16 @@ class Reader {
       setenv("HOME", home_.c_str(), 1);
       unsetenv("XDG_CONFIG_HOME");
       for (const auto& e : env_) setenv(e.first.c_str(), e.second.c_str(), 1);
+      cpu_set_t cores;
+      if (one_core_ && sched_getaffinity(0, sizeof(cores), &cores) == 0) {
+        // One of the cores it may use, by its process id, so readers started side by side spread.
+        int pick = static_cast<int>(getpid()) % CPU_COUNT(&cores), cpu = 0;
+        for (; cpu < CPU_SETSIZE; cpu++)
+          if (CPU_ISSET(cpu, &cores) && pick-- == 0) break;
+        CPU_ZERO(&cores);
+        CPU_SET(cpu, &cores);
+        sched_setaffinity(0, sizeof(cores), &cores);
+      }
       std::string exe = std::string(LECTREL_BINARY_DIR) + "/" + program_;
       int devnull = open("/dev/null", O_WRONLY);
       if (devnull >= 0) dup2(devnull, 1);
@@ -304,6 +319,7 @@ class Reader {
   std::vector<std::pair<std::string, std::string>> env_;
   std::vector<std::string> args_;
   std::string program_ = "lectrel";
+  bool one_core_ = false;
   Display* dpy_ = nullptr;
   pid_t pid_ = -1;
   Window win_ = 0;

@@ -161,6 +161,7 @@ TEST_F(LoadEndToEnd, EscapeDuringALongConversionComesBackToTheLoadScreen) {
   ASSERT_TRUE(MakeLongPdf(home_, pdf));
   Prepare(pdf);
   Reader r(home_);
+  r.OnOneCore();  // a conversion long enough for the Escape to come in its middle
   ASSERT_TRUE(r.Start());
   r.PointAtWindow();
   ASSERT_TRUE(r.WaitForProgressBox(30)) << "no progress box during the conversion";

@@ -109,6 +109,7 @@ TEST_F(EndToEnd, EscapeCancelsALongPdfAndKeepsTheBook) {
   ASSERT_TRUE(PrepareHome(home_, pdf, kWidth, kHeight));
   std::string data = home_ + "/.config/Quorvane/Quorvane Lectrel";
   Reader r(home_);
+  r.OnOneCore();  // a conversion long enough for the Escape to come in its middle
   ASSERT_TRUE(r.Start());
   r.PointAtWindow();
   // The page progress box: "Converting File - Long", the percentage and the Escape hint.
