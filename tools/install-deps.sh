@@ -9,6 +9,8 @@ packages=(
   fonts-dejavu-core xdg-utils
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool libcairo2-dev poppler-utils
+  # real manuals and translated texts that the book tests read where they are installed
+  bash-doc libtasn1-doc glpk-doc vim-runtime
   clang libclang-rt-14-dev
 )
 missing=()

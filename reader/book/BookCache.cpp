@@ -365,7 +365,8 @@ BookCharsWriter bc_pdf_writer;
 unsigned char bc_pdf_held = 0;
 bool bc_pdf_holding = false;
 
-// A PDF's text starts afresh: nothing gathered or held from a conversion that was cut short.
+// A PDF's text starts afresh, at its end and (as the converter asks for the end of an earlier text
+// before its first page) at its start: nothing gathered or held from a conversion cut short.
 void PdfTextStart() {
   bc_pdf_decoder = BookCharsDecoder{};
   bc_pdf_writer = BookCharsWriter{};
@@ -456,7 +457,6 @@ char ConvertBook(const char* cache_name) {
   // Anything else is taken for a PDF.
   ShowConvertingBox();
   pdftotext_setDisplayProgressProc(DisplayProgressProc);
-  PdfTextStart();
   pdftotext_setTextMapProc(PdfTextToText);
   char arg0[] = "Lectrel";
   char arg1[] = "-layout";
@@ -587,10 +587,8 @@ char CreateTextFileIfNeeded() {
   }
   bc_made_text_file = 1;
   HoldTextFile(written, cache_name);
-  bc_unrecorded_text_file = 1;
-  if (WriteCacheRecord(pdf_filename, cache_name, before, made))
-    bc_unrecorded_text_file = 0;
-  else
+  bc_unrecorded_text_file = !WriteCacheRecord(pdf_filename, cache_name, before, made);
+  if (bc_unrecorded_text_file)
     DebugError("CreateTextFileIfNeeded", "The text file <%s> will be made again at the next load", cache_name);
   return 1;
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unicode/utf8.h>
+
 #include "BookHtml.h"
 #include "ComDebug.h"
 #include "ComFile.h"
@@ -94,22 +96,9 @@ std::string OpfWithoutComments(const std::string& text) {
   return out;
 }
 
-void OpfAppendUtf8(unsigned long cp, std::string* out) {
-  if (cp < 0x80) {
-    out->push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
+int OpfHexDigit(char c) {
+  c = OpfLower(c);
+  return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
 // The character a reference between "&" and ";" names (the five of XML, or a number); 0 when none.
@@ -126,10 +115,8 @@ unsigned long OpfReference(const std::string& ref) {
   size_t i = hex ? 2 : 1;
   if (i >= ref.size()) return 0;
   for (; i < ref.size(); i++) {
-    const char c = ref[i];
-    int digit = c >= '0' && c <= '9' ? c - '0' : -1;
-    if (hex && digit < 0) digit = OpfLower(c) >= 'a' && OpfLower(c) <= 'f' ? OpfLower(c) - 'a' + 10 : -1;
-    if (digit < 0) return 0;
+    const int digit = OpfHexDigit(ref[i]);
+    if (digit < 0 || (!hex && digit > 9)) return 0;
     cp = cp * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
   }
   const bool valid = cp > 0 && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
@@ -145,7 +132,10 @@ std::string OpfUnescape(const std::string& value) {
       const size_t semi = value.find(';', i + 1);
       if (semi != std::string::npos && semi - i <= 11) {
         if (const unsigned long cp = OpfReference(value.substr(i + 1, semi - i - 1))) {
-          OpfAppendUtf8(cp, &out);
+          char bytes[U8_MAX_LENGTH];
+          int32_t n = 0;
+          U8_APPEND_UNSAFE(bytes, n, static_cast<UChar32>(cp));
+          out.append(bytes, static_cast<size_t>(n));
           i = semi;
           continue;
         }
@@ -154,11 +144,6 @@ std::string OpfUnescape(const std::string& value) {
     out.push_back(value[i]);
   }
   return out;
-}
-
-int OpfHexDigit(char c) {
-  c = OpfLower(c);
-  return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
 // The file a manifest href names, relative to the package's folder: the href is a URL, so its

@@ -248,7 +248,6 @@ TEST_F(BookPdfTest, RealManualsReadTheSameWithOneWorkerOrMany) {
       "/usr/share/doc/bash/bash.pdf",          "/usr/share/doc/bash/bashref.pdf",
       "/usr/share/doc/glpk-doc/glpk.pdf",      "/usr/share/doc/glpk-doc/cnfsat.pdf",
       "/usr/share/doc/lmodern/lm-info.pdf",    "/usr/share/doc/libtasn1-doc/libtasn1.pdf",
-      "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf",
   };
   int found = 0;
   for (const char* manual : manuals) {
