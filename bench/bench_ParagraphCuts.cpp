@@ -17,6 +17,8 @@
 //        bench_ParagraphCuts ab OTHER FILE...   OTHER (a copy of this tool built before a change)
 //                                               against this build, with the ratios
 //        bench_ParagraphCuts show FILE          the paragraphs of one book, one a line
+//        bench_ParagraphCuts dropped FILE...    the lines the page-break analysis drops, one a
+//                                               line: book, line index and text
 // With BENCH_SHOW_JOINED set, every line counted as joined is printed too.
 #include <unistd.h>
 
@@ -239,6 +241,30 @@ bool RunOther(const std::string& program, int n, char** files, Figures* f, std::
                 &f->joined[kCode], &f->joined[kSeparator]) == 8;
 }
 
+// Prints every line of the books that the page-break analysis drops, so that two builds can be
+// compared line by line.
+int Dropped(int n, char** files) {
+  for (int i = 0; i < n; i++) {
+    if (!Load(files[i])) {
+      printf("failed %s\n", files[i]);
+      return 1;
+    }
+    const char* name = strrchr(files[i], '/');
+    name = name ? name + 1 : files[i];
+    FILE* file = fopen(text_filename, "rb");
+    if (!file) return 1;
+    std::vector<char> raw(BOOK_READ_LIMIT + 1);
+    for (uint32_t index = 0; fgets(raw.data(), (int)raw.size(), file); index++) {
+      std::string line = raw.data();
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+      if (!PageBreaksIncludeThisLineFromFile(index)) printf("%s %u %s\n", name, index, line.c_str());
+    }
+    fclose(file);
+    book_support::FreeParagraphs();
+  }
+  return 0;
+}
+
 double Ratio(long a, long b) { return b ? (double)a / (double)b : 0; }
 
 }  // namespace
@@ -268,8 +294,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < num_lines; i++) printf("%s\n", line_list[i].text);
     return 0;
   }
+  if (argc >= 3 && !strcmp(argv[1], "dropped")) return Dropped(argc - 2, argv + 2);
   if (argc < 2) {
-    printf("usage: bench_ParagraphCuts FILE... | ab OTHER FILE...\n");
+    printf("usage: bench_ParagraphCuts FILE... | ab OTHER FILE... | show FILE | dropped FILE...\n");
     return 2;
   }
   return Run(argc - 1, argv + 1);

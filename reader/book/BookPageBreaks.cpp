@@ -1,12 +1,22 @@
 // Page-break analysis. A book converted from PDF carries, at every page break, the page's
 // running footer, its page number and the next page's running header as ordinary lines. The scan
-// classifies the lines around every break and keeps, per class of break, the positions where
-// every break agrees on an empty, short or spaced line: those lines are dropped by line index.
+// classifies the lines around every break and finds, per class of break, the positions where
+// every break agrees on an empty, short or spaced line. Those positions only say where running
+// heads and feet may stand: a short line of the book's own text (a man page's first line after
+// its header, a title page's date, a footnote) agrees with them just as well. So a third pass
+// reads the lines those positions take in, and only the blank ones, the page numbers and the
+// lines whose text (digits and page numbers aside) stands at a page break on at least two other
+// pages are dropped; the others stay where they are.
 #include "BookPageBreaks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "BookCache.h"
 #include "ComDebug.h"
@@ -93,6 +103,186 @@ uint64_t pb_line_count_start;
 // The class of the break stored at position i of page_breaks.
 int ClassAt(int i) { return BreakClass(i, num_page_breaks); }
 
+// The counts of the first, second, last and second-to-last breaks before they are lowered to
+// class 0's. A single break agrees with itself on any short line, so beyond class 0's counts only
+// a line that is a running head or foot by its text goes (page 1's footer that is the later
+// pages' header).
+signed char pb_own_ff[kClasses];
+signed char pb_own_before[kClasses];
+signed char pb_own_after[kClasses];
+
+// The exceptions to the counts, sorted line indexes: lines the counts take in that stay, and
+// lines beyond them (in a break's own counts) that go.
+std::vector<uint32_t> pb_kept;
+std::vector<uint32_t> pb_extra;
+
+// The first entry of page_breaks whose line index is not below n (the table is sorted; unfilled
+// entries last). The passes ask for the lines in order, so the answer for the line before nearly
+// always still holds; it is checked against the table before it is taken, else looked for afresh.
+int FindBreak(uint32_t n) {
+  static int last = 0;
+  int lo = last;
+  if (lo < 0 || lo > num_page_breaks || (lo > 0 && page_breaks[lo - 1] >= n) ||
+      (lo < num_page_breaks && page_breaks[lo] < n)) {
+    lo = 0;
+    int hi = num_page_breaks;
+    while (lo < hi) {
+      int mid = lo + (hi - lo) / 2;
+      if (page_breaks[mid] < n)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+  }
+  last = lo;
+  return lo;
+}
+
+// Whether counts per class (form-feed line, lines before, lines after) take in line n. *page gets
+// the page the line stands on: break i ends page i and starts page i + 1.
+bool CountsTakeIn(uint32_t n, const signed char* ff, const signed char* before, const signed char* after,
+                  uint32_t* page) {
+  int lo = FindBreak(n);
+  int prev = lo - 1;
+  int next = lo;
+  if (next < num_page_breaks && page_breaks[next] == n) {
+    *page = (uint32_t)next + 1;
+    if (ff[ClassAt(next)]) return true;
+    next++;
+  }
+  if (next < num_page_breaks && page_breaks[next] != kNoBreak) {
+    int k = before[ClassAt(next)];
+    *page = (uint32_t)next;
+    if (k > 0 && (uint64_t)n + (uint64_t)k >= page_breaks[next]) return true;
+  }
+  if (prev >= 0) {
+    int k = after[ClassAt(prev)];
+    *page = (uint32_t)prev + 1;
+    if (k > 0 && (uint64_t)n <= (uint64_t)page_breaks[prev] + (uint64_t)k) return true;
+  }
+  return false;
+}
+
+bool Blank(unsigned char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\r' || c == '\v' || c == 0xA0; }
+bool Digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool Letter(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+}
+
+// A page number of a book's front matter in small roman numerals, up to lxxxix.
+bool Roman(const unsigned char* p, size_t n) {
+  size_t i = 0;
+  if (i < n && p[i] == 'x' && i + 1 < n && p[i + 1] == 'l') {
+    i += 2;
+  } else {
+    if (i < n && p[i] == 'l') i++;
+    for (int k = 0; k < 3 && i < n && p[i] == 'x'; k++) i++;
+  }
+  if (i + 1 < n && p[i] == 'i' && (p[i + 1] == 'x' || p[i + 1] == 'v')) {
+    i += 2;
+  } else {
+    if (i < n && p[i] == 'v') i++;
+    for (int k = 0; k < 3 && i < n && p[i] == 'i'; k++) i++;
+  }
+  return n > 0 && i == n;
+}
+
+enum LineKind { kKindBlank, kKindPageNumber, kKindText };
+
+// What a line at a page break holds: nothing, a page number alone ("12", "- 12 -", "xiv"), or
+// text, whose key (the text without its digits and page numbers, blanks run together) *key gets
+// as a hash, so that "Chapter 1   3" and "Chapter 1   14" are the same running head.
+LineKind KindOfLine(const char* line, uint64_t* key) {
+  uint64_t hash = 1469598103934665603ULL;
+  bool number = false;
+  size_t kept = 0;
+  bool letters = false;
+  std::string token;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(line);
+  while (*p) {
+    while (*p && Blank(*p)) p++;
+    if (!*p) break;
+    const unsigned char* start = p;
+    while (*p && !Blank(*p)) p++;
+    token.clear();
+    bool digits = false;
+    for (const unsigned char* q = start; q < p; q++) {
+      if (Digit(*q))
+        digits = true;
+      else
+        token += (char)*q;
+    }
+    if (digits) number = true;
+    if (token.empty()) continue;
+    if (!digits) {
+      // A roman page number may stand between marks, as in "-iv-".
+      size_t a = 0, b = token.size();
+      while (a < b && !Letter((unsigned char)token[a])) a++;
+      while (b > a && !Letter((unsigned char)token[b - 1])) b--;
+      if (Roman(reinterpret_cast<const unsigned char*>(token.data()) + a, b - a)) {
+        number = true;
+        token.erase(a, b - a);
+        if (token.empty()) continue;
+      }
+    }
+    if (kept) hash = (hash ^ ' ') * 1099511628211ULL;
+    for (unsigned char c : token) {
+      hash = (hash ^ c) * 1099511628211ULL;
+      letters = letters || Letter(c);
+    }
+    kept += token.size();
+  }
+  *key = hash;
+  if (!number && kept == 0) return kKindBlank;
+  if (number && !letters && kept <= 4) return kKindPageNumber;
+  return kKindText;
+}
+
+// A line the counts take in, or a break's own counts beyond them, that holds text.
+struct Candidate {
+  uint64_t key;
+  uint32_t line;
+  uint32_t page;
+  bool beyond;  // beyond the counts: it goes only as a running head or foot
+};
+
+// Pass 3: reads the lines the counts take in and fills pb_kept and pb_extra. 0 on a failed read.
+char SortOutCandidates(void* file) {
+  std::vector<Candidate> candidates;
+  std::vector<std::pair<uint64_t, uint32_t>> places;  // key and page of every text candidate
+  uint32_t index = 0;
+  while (ComFileReadLine(file, buffer, BOOK_READ_LIMIT)) {
+    uint32_t n = index++;
+    uint32_t page = 0;
+    bool within = CountsTakeIn(n, remove_page_break_line, lines_to_remove_before_page_break,
+                               lines_to_remove_after_page_break, &page);
+    bool beyond = !within && CountsTakeIn(n, pb_own_ff, pb_own_before, pb_own_after, &page);
+    if (!within && !beyond) continue;
+    uint64_t key = 0;
+    LineKind kind = KindOfLine(buffer, &key);
+    if (kind == kKindBlank) continue;  // blank lines within the counts go, beyond them stay
+    if (kind == kKindPageNumber) {
+      if (beyond) pb_extra.push_back(n);
+      continue;
+    }
+    candidates.push_back({key, n, page, beyond});
+    places.push_back({key, page});
+  }
+  if (ComFileReadFailed(file)) return 0;
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  for (const Candidate& c : candidates) {
+    // The pages at whose breaks this text stands: a running head or foot stands on at least two
+    // pages besides this one.
+    auto first = std::lower_bound(places.begin(), places.end(), std::make_pair(c.key, (uint32_t)0));
+    auto last = std::upper_bound(first, places.end(), std::make_pair(c.key, UINT32_MAX));
+    bool running = last - first >= 3;
+    if (running && c.beyond) pb_extra.push_back(c.line);
+    if (!running && !c.beyond) pb_kept.push_back(c.line);
+  }
+  return 1;
+}
+
 }  // namespace
 
 void PageBreaksRelease() {
@@ -103,7 +293,12 @@ void PageBreaksRelease() {
     remove_page_break_line[c] = 0;
     lines_to_remove_before_page_break[c] = 0;
     lines_to_remove_after_page_break[c] = 0;
+    pb_own_ff[c] = 0;
+    pb_own_before[c] = 0;
+    pb_own_after[c] = 0;
   }
+  std::vector<uint32_t>().swap(pb_kept);
+  std::vector<uint32_t>().swap(pb_extra);
 }
 
 void PageBreaksInjectLineCountStart(uint64_t n) { pb_line_count_start = n; }
@@ -220,7 +415,6 @@ char AnalysePageBreaks() {
     PageBreaksRelease();
     return 0;
   }
-  ComFileClose(file);
 
   for (int c = 0; c < kClasses; c++) {
     pb_ff_consensus[c] = Settle(pb_ff_consensus[c]);
@@ -236,51 +430,53 @@ char AnalysePageBreaks() {
     while (after < kLookAhead && pb_post_consensus[after][c] == kTypeEmpty) after++;
     lines_to_remove_after_page_break[c] = (signed char)after;
   }
-  // The first, second, last and second to last breaks may not drop more than the others.
+  // The first, second, last and second to last breaks may not drop more than the others, but
+  // for a running head or foot. With fewer than five breaks there is no class 0 to learn from,
+  // and nothing goes.
   for (int c = 1; c < kClasses; c++) {
+    const bool others = num_page_breaks >= kClasses;
+    pb_own_ff[c] = others ? remove_page_break_line[c] : 0;
+    pb_own_before[c] = others ? lines_to_remove_before_page_break[c] : 0;
+    pb_own_after[c] = others ? lines_to_remove_after_page_break[c] : 0;
     if (!remove_page_break_line[0]) remove_page_break_line[c] = 0;
     if (lines_to_remove_before_page_break[c] > lines_to_remove_before_page_break[0])
       lines_to_remove_before_page_break[c] = lines_to_remove_before_page_break[0];
     if (lines_to_remove_after_page_break[c] > lines_to_remove_after_page_break[0])
       lines_to_remove_after_page_break[c] = lines_to_remove_after_page_break[0];
   }
+
+  // Pass 3: which of the lines the counts take in are running heads and feet.
+  if (!ComFileRewind(file)) {
+    ComFileClose(file);
+    PageBreaksRelease();
+    return 0;
+  }
+  char sorted = 0;
+  try {
+    sorted = SortOutCandidates(file);
+  } catch (const std::bad_alloc&) {
+    ComFileClose(file);
+    PageBreaksRelease();
+    DebugError("AnalysePageBreaks", "No memory");
+    return 0;
+  }
+  if (!sorted) {
+    BookTextFilePassFailed(file, "AnalysePageBreaks");
+    ComFileClose(file);
+    PageBreaksRelease();
+    return 0;
+  }
+  ComFileClose(file);
+  std::sort(pb_kept.begin(), pb_kept.end());
+  std::sort(pb_extra.begin(), pb_extra.end());
   return 1;
 }
 
 char PageBreaksIncludeThisLineFromFile(unsigned line_index) {
   if (!page_breaks || num_page_breaks <= 0) return 1;
-  uint32_t n = line_index;
-  // First break whose line index is not below n (the table is sorted; unfilled entries last).
-  // The passes ask for the lines in order, so the answer for the line before nearly always still
-  // holds; it is checked against the table before it is taken, else looked for afresh.
-  static int last = 0;
-  int lo = last;
-  if (lo < 0 || lo > num_page_breaks || (lo > 0 && page_breaks[lo - 1] >= n) ||
-      (lo < num_page_breaks && page_breaks[lo] < n)) {
-    lo = 0;
-    int hi = num_page_breaks;
-    while (lo < hi) {
-      int mid = lo + (hi - lo) / 2;
-      if (page_breaks[mid] < n)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-  }
-  last = lo;
-  int prev = lo - 1;
-  int next = lo;
-  if (next < num_page_breaks && page_breaks[next] == n) {
-    if (remove_page_break_line[ClassAt(next)]) return 0;
-    next++;
-  }
-  if (next < num_page_breaks && page_breaks[next] != kNoBreak) {
-    int k = lines_to_remove_before_page_break[ClassAt(next)];
-    if (k > 0 && (uint64_t)n + (uint64_t)k >= page_breaks[next]) return 0;
-  }
-  if (prev >= 0) {
-    int k = lines_to_remove_after_page_break[ClassAt(prev)];
-    if (k > 0 && (uint64_t)n <= (uint64_t)page_breaks[prev] + (uint64_t)k) return 0;
-  }
-  return 1;
+  uint32_t page = 0;
+  if (CountsTakeIn(line_index, remove_page_break_line, lines_to_remove_before_page_break,
+                   lines_to_remove_after_page_break, &page))
+    return std::binary_search(pb_kept.begin(), pb_kept.end(), (uint32_t)line_index) ? 1 : 0;
+  return std::binary_search(pb_extra.begin(), pb_extra.end(), (uint32_t)line_index) ? 0 : 1;
 }

@@ -8,10 +8,13 @@
 // Results of the last analysis; the reading view resets them when a book is closed.
 extern uint32_t* page_breaks;       // file line index of every form-feed line, in file order
 extern int num_page_breaks;         // lines of the file that begin with a form feed
-// Per break class (0 other, 1 first, 2 second, 3 last, 4 second to last):
-extern signed char remove_page_break_line[5];             // 1: the form-feed line itself goes
-extern signed char lines_to_remove_before_page_break[5];  // 0 to 6 lines before it go
-extern signed char lines_to_remove_after_page_break[5];   // 0 to 3 lines after it go
+// Per break class (0 other, 1 first, 2 second, 3 last, 4 second to last), where every break of
+// the class agrees on a short, spaced or empty line: the lines that may be running heads and feet.
+// Of them only the blank lines, the page numbers and the lines whose text stands at a break on at
+// least two other pages go; the keep test knows which.
+extern signed char remove_page_break_line[5];             // 1: the form-feed line itself
+extern signed char lines_to_remove_before_page_break[5];  // 0 to 6 lines before it
+extern signed char lines_to_remove_after_page_break[5];   // 0 to 3 lines after it
 
 // 1 when the analysis is done or not needed, 0 on failure. Needs buffer and text_filename.
 char AnalysePageBreaks();

@@ -3,6 +3,7 @@
 #include "book_layout_fixture.h"
 
 #include <cstdint>
+#include <functional>
 #include <set>
 
 namespace {
@@ -254,6 +255,111 @@ TEST_F(PageBreaksTest, KeepTestAroundHandMadeBreaks) {
       {58, 1}, {59, 1}, {60, 0}, {61, 1}, {1000, 1},        // last break: class 3
   };
   for (const Case& c : cases) EXPECT_EQ(c.keep, PageBreaksIncludeThisLineFromFile(c.line)) << c.line;
+}
+
+// A body line whose words differ from page to page (digits aside, as a running head is told).
+std::string Prose(int page, int line, int indent = 0) {
+  static const char* const kWords[] = {"apple", "birch", "cedar", "daisy", "elder", "fern", "grape", "hazel",
+                                       "iris", "juniper", "kale", "lilac", "maple", "nettle", "olive", "poppy"};
+  return std::string(indent, ' ') + "The " + kWords[page % 16] + " and the " + kWords[(line + 7) % 16] +
+         " stand in this long line of the book's own text.";
+}
+
+std::string Numbered(const char* text, int page) { return text + std::string(14, ' ') + std::to_string(page); }
+
+TEST_F(PageBreaksTest, OnlyRunningHeadsFeetAndPageNumbersGoTheBooksOwnLinesStay) {
+  // Eight pages each. The lines around the breaks that every break agrees are short, spaced or
+  // empty are where running heads and feet may stand; of them only the blank lines, the page
+  // numbers and the lines whose text (digits aside) stands at a break on two other pages go.
+  // Every other line stays; so does the book's first line, which no break precedes.
+  struct Case {
+    const char* name;
+    std::function<std::vector<std::string>(int)> page;  // the lines of page 1 to 8
+    std::vector<std::string> running;  // what the lines that go begin with ("#": a page number)
+  };
+  const char* const kManFirst[] = {"",
+                                   "If you specify URL without protocol:// prefix, curl will attempt to guess",
+                                   "SMTP(S)",
+                                   "         memory.",
+                                   "          Example:",
+                                   "-c, --create",
+                                   "DESCRIPTION",
+                                   "J        Like j, but continues to scroll beyond the end of the file.",
+                                   "-v, --verbose"};
+  const Case cases[] = {
+      {"groff man page: header, two empty lines, the page's first text line",
+       [&](int p) {
+         return std::vector<std::string>{"LESS(1)            General Commands Manual            LESS(1)",
+                                         "",
+                                         "",
+                                         std::string(10, ' ') + kManFirst[p],
+                                         Prose(p, 1, 10),
+                                         Prose(p, 2, 10),
+                                         "",
+                                         "",
+                                         Numbered("less 590           February 19 2023", p)};
+       },
+       {"LESS(1)", "less 590"}},
+      {"LaTeX title page: its authors and date stand above the first break",
+       [](int p) {
+         if (p == 1)
+           return std::vector<std::string>{"", "               Dvipdfmx User's Manual", "",
+                                           "             The Dvipdfmx Project Team", "", "                 June 7, 2020"};
+         return std::vector<std::string>{Prose(p, 0), Prose(p, 1), "", std::string(30, ' ') + std::to_string(p)};
+       },
+       {"#"}},
+      {"footnote at a page's foot, in a book set with a left margin",
+       [](int p) {
+         std::vector<std::string> lines;
+         for (int i = 0; i < 12; i++) lines.push_back(Prose(p, i, 10));
+         if (p == 4) lines.back() = "          1 DVI was designed by David R. Fuchs in 1979.";
+         lines.push_back("");
+         lines.push_back(std::string(40, ' ') + std::to_string(p));
+         return lines;
+       },
+       {"#"}},
+      {"chapter title heading only two pages",
+       [](int p) {
+         const char* head = p <= 4 ? "Chapter 1: Getting Started" : p <= 6 ? "Chapter 2: Installation" : "Chapter 3: Reading";
+         return std::vector<std::string>{Numbered(head, p), "", Prose(p, 0), Prose(p, 1), "",
+                                         std::string(30, ' ') + std::to_string(p)};
+       },
+       {"Chapter 1: Getting Started", "#"}},
+      {"running title as the footer of page 1 and the header of the others",
+       [](int p) {
+         if (p == 1) return std::vector<std::string>{"      Writing Papers with GROFF using -me", "", Prose(p, 0), "", "",
+                                                     Numbered("GROFF EN OPTION -ME", p)};
+         return std::vector<std::string>{Numbered("GROFF EN OPTION -ME", p), "", "", Prose(p, 0), Prose(p, 1)};
+       },
+       {"GROFF EN OPTION -ME"}},
+      {"running title, a footer with a date and page numbers, roman ones in the front matter",
+       [](int p) {
+         static const char* const kRoman[] = {"", "- i -", "- ii -", "- iii -"};
+         std::string number = p <= 3 ? kRoman[p] : "- " + std::to_string(p - 3) + " -";
+         return std::vector<std::string>{"The Lectrel Tales              Chapter One", "", Prose(p, 0), Prose(p, 1), "",
+                                         "Printed June " + std::to_string(p) + ", 2020          Page " + std::to_string(p),
+                                         std::string(30, ' ') + number};
+       },
+       {"The Lectrel Tales", "Printed June", "- "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pages pages;
+    for (int p = 1; p <= 8; p++) pages.push_back(c.page(p));
+    std::vector<std::string> lines = JoinPages(pages);
+    WriteBook(Bytes(lines));
+    ASSERT_EQ(1, AnalysePageBreaks());
+    for (unsigned i = 1; i < lines.size(); i++) {
+      size_t start = lines[i].find_first_not_of("\f ");
+      if (start == std::string::npos) continue;
+      const std::string text = lines[i].substr(start);
+      bool goes = false;
+      for (const std::string& r : c.running)
+        goes = goes || (r == "#" ? text.find_first_not_of("0123456789") == std::string::npos : text.rfind(r, 0) == 0);
+      EXPECT_EQ(goes ? 0 : 1, PageBreaksIncludeThisLineFromFile(i)) << "line " << i << ": " << text;
+    }
+    EXPECT_EQ(1, PageBreaksIncludeThisLineFromFile(0));
+  }
 }
 
 TEST_F(PageBreaksTest, MissingFileOrBufferFails) {
