@@ -781,6 +781,8 @@ void HtmlStartTag(void* out, char dry_run) {
       }
     }
     if (kind & (HT_CELL | HT_ROW)) h_cell_break = h_cell_text = 0;
+    // Cells of only blanks (pydoc's margins of no-break spaces) put no blank before the next.
+    if ((kind & HT_CELL) && !HtmlPendingHasText()) HtmlStartEmptyLine();
     if ((kind & HT_CELL) && HtmlPendingHasText()) {
       // Cells apart by two blanks, whatever blanks the source had.
       while (buffer2_ct > 0 && buffer2[buffer2_ct - 1] == ' ') buffer2[--buffer2_ct] = 0;

@@ -219,7 +219,7 @@ TEST_F(BookHtmlTest, PagesReadAsTheirAuthorsMarkedThemUp) {
       {"<table><tr><td>&nbsp;</td><td><dl><dt><strong>elements</strong>(self)</dt><dd><span>Iterate over "
        "them.</span></dd>\n<dt><strong>most_common</strong>(self, n=None)</dt><dd><span>List the n most common."
        "</span></dd></dl></td></tr></table>",
-       " elements(self)\n          Iterate over them.\n    most_common(self, n=None)\n          List the n most common.\n"},
+       "    elements(self)\n          Iterate over them.\n    most_common(self, n=None)\n          List the n most common.\n"},
       // Definition lists: the term on its own line, the definition indented below it.
       {"<dl><dt>simple</dt><dd><p>The field</p></dd><dt>other<dd>More</dl>",
        "    simple\n          The field\n    other\n          More\n"},
