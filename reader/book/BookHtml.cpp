@@ -244,9 +244,11 @@ HtmlOpen h_open[HTML_STACK_MAX];
 int h_depth;
 int h_hidden_at = -1;  // the open element from which nothing is shown, or -1
 // Elements opened past the deepest the stack keeps: only counted. Nothing is shown from the one
-// h_overflow_hide counts (0 when none of them hides) until it ends.
+// h_overflow_hide counts (0 when none of them hides, its name in h_overflow_hide_name) until it
+// ends.
 int h_overflow;
 int h_overflow_hide;
+char h_overflow_hide_name[HTML_NAME_MAX + 1];
 char h_head_open;
 char h_head_seen;      // the head began (or a tag of the body came first)
 char h_mark[32];       // a list item's mark, written before its first character
@@ -714,6 +716,7 @@ void HtmlPush(const HtmlTag* tag, unsigned kind, bool hides) {
     if (hides && h_hidden_at == -1) {
       h_hidden_at = HTML_STACK_MAX;
       h_overflow_hide = h_overflow;
+      snprintf(h_overflow_hide_name, sizeof(h_overflow_hide_name), "%s", h_tag_name);
     }
     return;
   }
@@ -819,9 +822,11 @@ void HtmlStartTag(void* out, char dry_run) {
 void HtmlEndTag(void* out, char dry_run) {
   const HtmlTag* tag = h_tag_long ? nullptr : HtmlFindTag(h_tag_name);
   const unsigned kind = tag ? tag->kind : 0;
-  if (h_overflow > 0 && (!tag || (kind & (HT_KEPT | HT_PARA)))) {
-    // The end of an element past the stack: the newest of them is taken to end.
-    if (h_overflow-- == h_overflow_hide) {
+  const bool ends_hider = h_overflow > 0 && h_overflow == h_overflow_hide && strcmp(h_tag_name, h_overflow_hide_name) == 0;
+  if (h_overflow > 0 && (ends_hider || (kind & HT_KEPT))) {
+    // The end of an element past the stack: the newest of them is taken to end (the kinds the
+    // stack keeps are counted there, and the one that hides).
+    if (h_overflow-- <= h_overflow_hide) {
       h_overflow_hide = 0;
       if (h_hidden_at == HTML_STACK_MAX) h_hidden_at = -1;
     }

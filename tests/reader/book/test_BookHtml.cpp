@@ -495,6 +495,12 @@ TEST_F(BookHtmlTest, HostileFilesConvertWithoutHarm) {
   for (int i = 0; i < 3000; i++) deep += "</span>";
   deep += "<p>seen</p>" + std::string(20000, '#') + "\n";
   EXPECT_NE(std::string::npos, Convert(deep).find("seen\n"));
+  // What hides deeper than the open elements are followed stays hidden, to its end.
+  std::string nested = "<body>";
+  for (int i = 0; i < 300; i++) nested += "<div>";
+  nested += "<a hidden>gone <b>bold</b> too</a> kept";
+  for (int i = 0; i < 300; i++) nested += "</div>";
+  EXPECT_EQ("kept\n", Convert(nested + "\n"));
 }
 
 }  // namespace
