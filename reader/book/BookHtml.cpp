@@ -366,9 +366,9 @@ unsigned char HtmlLastPendingByte() {
   return h_line_continues ? h_prev_byte : 0;
 }
 
-// How far a line starts from the left, from the lists and quotations it stands in: a list item's mark 8 blanks
-// further in per list level, its text (and a definition's) 2 further than the mark, any other
-// line of a list (a term) 4 in from the mark.
+// How far a line starts from the left, from the lists and quotations it stands in: a list item's
+// mark 8 blanks further in per list level, its text (and a definition's) 2 further than the mark,
+// any other line of a list (a term) 4 in from the mark.
 void HtmlLineIndent(int* text, int* mark) {
   int lists = 0;
   int quotes = 0;
@@ -791,7 +791,8 @@ void HtmlStartTag(void* out, char dry_run) {
       while (buffer2_ct > 0 && buffer2[buffer2_ct - 1] == ' ') buffer2[--buffer2_ct] = 0;
       HtmlAppendBlanks(out, 2);
     }
-    if ((kind & HT_WORD) && HtmlPendingHasText() && HtmlLastPendingByte() != ' ') HtmlAppendVisible(out, ' ', false);
+    if ((kind & HT_WORD) && HtmlPendingHasText() && HtmlLastPendingByte() != ' ')
+      HtmlAppendVisible(out, ' ', false);
     if (kind & HT_RULE) {
       HtmlConvertFinishCurrentLineIfNeeded(out);
       HtmlWrite(out, "\x01\n", 2);
@@ -822,7 +823,8 @@ void HtmlStartTag(void* out, char dry_run) {
 void HtmlEndTag(void* out, char dry_run) {
   const HtmlTag* tag = h_tag_long ? nullptr : HtmlFindTag(h_tag_name);
   const unsigned kind = tag ? tag->kind : 0;
-  const bool ends_hider = h_overflow > 0 && h_overflow == h_overflow_hide && strcmp(h_tag_name, h_overflow_hide_name) == 0;
+  const bool ends_hider =
+      h_overflow > 0 && h_overflow == h_overflow_hide && strcmp(h_tag_name, h_overflow_hide_name) == 0;
   if (h_overflow > 0 && (ends_hider || (kind & HT_KEPT))) {
     // The end of an element past the stack: the newest of them is taken to end (the kinds the
     // stack keeps are counted there, and the one that hides).

@@ -55,7 +55,10 @@ void Copy(const char* what, char* name, size_t size) {
 
 // The labels of the Encoding standard (the names pages may declare), each with its encoding's
 // name there, in byte order of the labels. A page that declares any other name is read by the
-// book's own rule, as browsers ignore such a declaration.
+// book's own rule, as browsers ignore such a declaration. The table was generated from a
+// published copy of the standard's labels, not typed; that copy lacks the labels of encodings it
+// does not decode (ISO-8859-8-I, ISO-2022-JP, x-mac-cyrillic, replacement), added from the
+// standard.
 struct Label {
   const char* label;
   const char* encoding;
@@ -151,7 +154,8 @@ const char* EncodingOf(const char* name) {
   char label[32];
   while (IsSpace(static_cast<unsigned char>(*name))) name++;
   size_t n = 0;
-  for (; name[n] && n + 1 < sizeof(label); n++) label[n] = static_cast<char>(Lower(static_cast<unsigned char>(name[n])));
+  for (; name[n] && n + 1 < sizeof(label); n++)
+    label[n] = static_cast<char>(Lower(static_cast<unsigned char>(name[n])));
   if (name[n]) return nullptr;  // longer than any label
   while (n > 0 && IsSpace(static_cast<unsigned char>(label[n - 1]))) n--;
   label[n] = 0;
