@@ -87,9 +87,12 @@ const char kRecordMark[] = "Lectrel converted text";
 // the page declares), PDF text is extracted as UTF-8 and written by that same table (before, the
 // PDF library's Latin-1 map dropped the letters of Central European languages), a letter Unicode
 // composes of a Latin letter and marks (Vietnamese) is written as that letter with the marks
-// Latin-1 has, and a mark never goes onto a stand-in. A mark without a number is conversion 1.
+// Latin-1 has, and a mark never goes onto a stand-in; 5 since arrows and relations have plain
+// stand-ins (-> <= !=) in every kind of book and HTML starts a table cell's later blocks on lines
+// of their own, reads empty comments, legacy references without ";", list numbering and the
+// Encoding standard's labels only. A mark without a number is conversion 1.
 // Every kind of book needs a cache of this conversion.
-const int kConversion = 4;
+const int kConversion = 5;
 
 // The conversion a record's mark line names; 0 when it is no mark.
 int RecordConversion(const char* line) {

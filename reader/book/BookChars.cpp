@@ -63,6 +63,15 @@ bool Punctuation(unsigned int cp, BookCharsText* t) {
     case 0x2039: *t = Byte('<'); return true;
     case 0x203A: *t = Byte('>'); return true;
     case 0x20AC: *t = Byte('E'); return true;
+    // Arrows and relations, as code and plain text write them.
+    case 0x2190: case 0x27F5: *t = Bytes("<-", 2); return true;
+    case 0x2192: case 0x27F6: *t = Bytes("->", 2); return true;
+    case 0x2194: case 0x27F7: *t = Bytes("<->", 3); return true;
+    case 0x21D0: case 0x27F8: case 0x2264: *t = Bytes("<=", 2); return true;
+    case 0x21D2: case 0x27F9: *t = Bytes("=>", 2); return true;
+    case 0x21D4: case 0x27FA: *t = Bytes("<=>", 3); return true;
+    case 0x2265: *t = Bytes(">=", 2); return true;
+    case 0x2260: *t = Bytes("!=", 2); return true;
     default: break;
   }
   if (cp >= 0xFB00 && cp <= 0xFB06) {

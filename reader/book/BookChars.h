@@ -42,9 +42,10 @@ struct BookCharsText {
 // The bytes of character cp written right after the byte `before` (0 at the start of a text):
 // Latin-1 (but the soft hyphen) as itself; Windows-1252's control-code range as the characters
 // Windows gives those bytes; Latin Extended letters without their marks; typographic punctuation,
-// dashes, hyphens and ligatures as plain ASCII; a combining mark composed with a letter before it
-// where Latin-1 has the composed letter, else dropped; characters that have no visible form (zero
-// width, joiners, the byte-order mark, variation selectors, the soft hyphen) as nothing.
+// dashes, hyphens, ligatures, arrows and relations (-> <= != and the like) as plain ASCII; a
+// combining mark composed with a letter before it where Latin-1 has the composed letter, else
+// dropped; characters that have no visible form (zero width, joiners, the byte-order mark,
+// variation selectors, the soft hyphen) as nothing.
 // A character no table covers that Unicode decomposes into a Latin letter and combining marks
 // (the Vietnamese letters, most of Latin Extended Additional) is that letter with each mark in turn
 // composed onto it where Latin-1 has the result, the others dropped: precomposed and decomposed

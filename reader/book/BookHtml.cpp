@@ -54,11 +54,14 @@ enum : unsigned {
   HT_HEAD = 1u << 18,
   HT_IN_HEAD = 1u << 19,  // may stand in the head (any other tag there ends a head left open)
   HT_LINE_DIV = 1u << 20, // (set on an open element) a block holding one line of code
+  HT_QUOTE = 1u << 21,    // a quotation: what it holds is set in
+  HT_WORD = 1u << 22,     // apart from the text before it by a blank (a choice of a list box)
+  HT_SHOWN = 1u << 23,    // raw text that is shown (its references are read, but no tags)
 };
 
 // The kinds of tag kept on the stack of open elements (the others have no end that matters).
 constexpr unsigned HT_KEPT = HT_BLOCK | HT_LIST | HT_ITEM | HT_TERM | HT_DEF | HT_TABLE | HT_ROW | HT_CELL |
-                             HT_PRE | HT_RAW | HT_HIDDEN | HT_SPAN | HT_HEAD;
+                             HT_PRE | HT_RAW | HT_HIDDEN | HT_SPAN | HT_HEAD | HT_QUOTE;
 
 struct HtmlTag {
   const char* name;       // lower case
@@ -72,11 +75,14 @@ constexpr unsigned HT_LIST_BLOCK = HT_BLOCK | HT_LIST;
 // Every tag the converter acts on, in byte order of the names (looked up by binary search).
 constexpr HtmlTag kTags[] = {
     {"address", HT_BLOCK, 0, nullptr},
+    // A MathML formula's other forms (its TeX source): browsers show only its presentation.
+    {"annotation", HT_HIDDEN, 0, nullptr},
+    {"annotation-xml", HT_HIDDEN, 0, nullptr},
     {"area", HT_VOID, 0, nullptr},
     {"article", HT_BLOCK, 0, nullptr},
     {"aside", HT_BLOCK, 0, nullptr},
     {"base", HT_VOID | HT_IN_HEAD, 0, nullptr},
-    {"blockquote", HT_BLOCK, 0, nullptr},
+    {"blockquote", HT_BLOCK | HT_QUOTE, 0, nullptr},
     {"body", HT_BODY, 0, nullptr},
     {"br", HT_VOID | HT_BREAK, 0, nullptr},
     {"caption", HT_BLOCK, 0, nullptr},
@@ -118,6 +124,7 @@ constexpr HtmlTag kTags[] = {
     {"nav", HT_BLOCK, 0, nullptr},
     {"noscript", HT_IN_HEAD, 0, nullptr},
     {"ol", HT_LIST_BLOCK | HT_ORDERED, 0, "Indent count < 0"},
+    {"option", HT_WORD, 0, nullptr},
     {"p", HT_PARA, 0, "Paragraph count < 0"},
     {"param", HT_VOID, 0, nullptr},
     {"pre", HT_BLOCK | HT_PRE, 0, "Pre tag count < 0"},
@@ -131,12 +138,14 @@ constexpr HtmlTag kTags[] = {
     {"table", HT_BLOCK | HT_TABLE, 0, nullptr},
     {"td", HT_CELL, 0, nullptr},
     {"template", HT_RAW | HT_HIDDEN | HT_IN_HEAD, 0, nullptr},
+    {"textarea", HT_BLOCK | HT_RAW | HT_SHOWN, 0, nullptr},
     {"th", HT_CELL, 0, nullptr},
     {"title", HT_RAW | HT_HIDDEN | HT_IN_HEAD, 0, nullptr},
     {"tr", HT_BLOCK | HT_ROW, 0, nullptr},
     {"track", HT_VOID, 0, nullptr},
     {"ul", HT_LIST_BLOCK, 0, "Indent count < 0"},
     {"wbr", HT_VOID, 0, nullptr},
+    {"xmp", HT_BLOCK | HT_PRE | HT_RAW, 0, nullptr},
 };
 
 constexpr bool HtmlNameBefore(const char* a, const char* b) {
@@ -183,6 +192,7 @@ struct HtmlOpen {
   char name[HTML_NAME_MAX + 1];
   unsigned kind;
   int number;  // the last item number of an ordered list
+  char style;  // how an ordered list numbers its items: '1', 'a', 'A', 'i' or 'I'
 };
 
 // The converter's state for one run.
@@ -212,21 +222,39 @@ char h_style_tail[13];  // the last letters of a style value, blanks left out
 char h_style_none;      // the style value says display:none
 char h_tag_hidden;      // the tag has the hidden attribute or display:none
 char h_tag_line;        // the tag's class is "line" (a line of code)
+char h_tag_has_start;   // the tag's start attribute (an ordered list's first number), read
+int h_tag_start;
+char h_tag_has_value;   // the tag's value attribute (a list item's number), read
+int h_tag_value;
+char h_tag_type;        // the first character of the tag's type attribute (the numbering style)
+char h_attr_first;      // the first character of the attribute value being read, as written
 char h_markup[8];
 int h_markup_len;
 int h_dashes;           // "-" just seen in a comment
+char h_comment_bang;    // "--!" just seen in a comment
 int h_cdata_brackets;   // "]" just seen in a CDATA section
 char h_raw_name[HTML_NAME_MAX + 1];
 int h_raw_match;        // characters of "</" and the raw element's name just seen
+char h_raw_seen[HTML_NAME_MAX + 3];  // those characters as written
+char h_raw_shown;       // the raw element's text is shown (textarea, xmp)
+char h_raw_refs;        // its references are read (textarea)
 
 // The open elements, innermost last.
 HtmlOpen h_open[HTML_STACK_MAX];
 int h_depth;
 int h_hidden_at = -1;  // the open element from which nothing is shown, or -1
+// Elements opened past the deepest the stack keeps: only counted. Nothing is shown from the one
+// h_overflow_hide counts (0 when none of them hides, its name in h_overflow_hide_name) until it
+// ends.
+int h_overflow;
+int h_overflow_hide;
+char h_overflow_hide_name[HTML_NAME_MAX + 1];
 char h_head_open;
 char h_head_seen;      // the head began (or a tag of the body came first)
-char h_mark[16];       // a list item's mark, written before its first character
+char h_mark[32];       // a list item's mark, written before its first character
 char h_pre_fresh;      // a <pre> just opened: a line end right after it is not the text's
+char h_cell_text;      // the table cell open last has shown text
+char h_cell_break;     // a block of a cell ended after its text: the cell's next text starts a line
 
 unsigned int h_num_paragraphs;
 unsigned int h_num_blank_paragraphs;
@@ -301,6 +329,7 @@ void HtmlStartEmptyLine() {
   buffer2_ct = 0;
   buffer2[0] = 0;
   h_line_continues = 0;
+  h_cell_break = 0;
 }
 
 // Writes the pending line and its line feed.
@@ -337,14 +366,17 @@ unsigned char HtmlLastPendingByte() {
   return h_line_continues ? h_prev_byte : 0;
 }
 
-// How far a line starts from the left, from the lists it stands in: a list item's mark 8 blanks
-// further in per list level, its text (and a definition's) 2 further than the mark, any other
-// line of a list (a term) 4 in from the mark.
+// How far a line starts from the left, from the lists and quotations it stands in: a list item's
+// mark 8 blanks further in per list level, its text (and a definition's) 2 further than the mark,
+// any other line of a list (a term) 4 in from the mark.
 void HtmlLineIndent(int* text, int* mark) {
   int lists = 0;
+  int quotes = 0;
   bool in_item = false;
   for (int i = 0; i < h_depth; i++) {
-    if (h_open[i].kind & HT_LIST) {
+    if (h_open[i].kind & HT_QUOTE) {
+      quotes++;
+    } else if (h_open[i].kind & HT_LIST) {
       lists++;
       in_item = false;
     } else if (h_open[i].kind & (HT_ITEM | HT_DEF)) {
@@ -352,8 +384,10 @@ void HtmlLineIndent(int* text, int* mark) {
     }
   }
   lists = std::min(lists, HTML_MAX_DEPTH);
-  *mark = 8 * lists;
-  *text = in_item ? 8 * lists + 2 : (lists > 0 ? 8 * lists - 4 : 0);
+  // A quotation sets everything in it 4 further in.
+  const int quoted = 4 * std::min(quotes, HTML_MAX_DEPTH);
+  *mark = 8 * lists + quoted;
+  *text = (in_item ? 8 * lists + 2 : (lists > 0 ? 8 * lists - 4 : 0)) + quoted;
 }
 
 // A byte of the book's text into the pending line. Outside preformatted text (keep_white false)
@@ -362,6 +396,12 @@ void HtmlLineIndent(int* text, int* mark) {
 void HtmlAppendVisible(void* out, unsigned char c, bool keep_white) {
   if (HtmlTextHidden()) return;
   const bool white = HtmlIsWhite(c);
+  if (h_cell_break) {
+    if (white && !keep_white) return;
+    HtmlConvertFinishCurrentLineIfNeeded(out);
+    h_cell_break = 0;
+  }
+  if (!white) h_cell_text = 1;
   if (buffer2_ct == 0 && !h_line_continues) {
     if (white && !keep_white) return;
     int text, mark;
@@ -448,11 +488,20 @@ void HtmlAppendTextChar(void* out, unsigned char c) {
   }
 }
 
-// "&" and the characters gathered after it, written as they stood.
+void HtmlAppendCharacter(void* out, unsigned long cp, const char* shown, bool reference);
+
+// A reference without its ";": the character of the longest of HTML's legacy names (those a
+// browser reads without ";") that begins it, then the rest as text ("&copy2003" is the copyright
+// sign and 2003); with no such name, "&" and the characters gathered after it as they stood.
 void HtmlWriteReferenceAsText(void* out) {
   in_and = 0;
-  HtmlAppendTextChar(out, '&');
-  for (int i = 0; i < and_ct; i++) HtmlAppendTextChar(out, static_cast<unsigned char>(and_str[i]));
+  long cp = -1;
+  const int from = and_ct > 0 && and_str[0] != '#' ? HtmlLegacyNamedCharacter(and_str, &cp) : 0;
+  if (from > 0)
+    HtmlAppendCharacter(out, cp == 160 ? ' ' : static_cast<unsigned long>(cp), nullptr, true);
+  else
+    HtmlAppendTextChar(out, '&');
+  for (int i = from; i < and_ct; i++) HtmlAppendTextChar(out, static_cast<unsigned char>(and_str[i]));
   and_ct = 0;
   and_str[0] = 0;
 }
@@ -567,18 +616,20 @@ void HtmlPreLineEnd(void* out) {
 
 int HtmlFindOpen(unsigned kinds, unsigned scope);
 
-// Inside a table cell the blocks of the cell's text (paragraphs, divisions: word processors put
-// each cell's text in a paragraph) are parted by a blank, so a row stays one line; a heading, a
-// table, a row or preformatted text in the cell still makes lines of its own.
-bool HtmlJoinedInCell(void* out, unsigned kind) {
+// Inside a table cell a block boundary before the cell's first text writes nothing, so a cell
+// whose text stands in one block (word processors put each cell's text in a paragraph) stays a
+// cell of its row; a boundary after text of the cell starts the cell's next text on a line of its
+// own (the terms and definitions of a cell, its paragraphs), unless the cell ends first. A
+// heading, a table, a row or preformatted text in the cell still makes lines of its own.
+bool HtmlJoinedInCell(unsigned kind) {
   if (kind & (HT_TABLE | HT_ROW | HT_PRE) || HtmlFindOpen(HT_CELL, HT_TABLE) < 0) return false;
-  if (HtmlPendingHasText()) HtmlAppendVisible(out, ' ', false);
+  if (h_cell_text) h_cell_break = 1;
   return true;
 }
 
 // A block begins or ends: the pending line is written (or, in a table cell, parted by a blank).
 void HtmlBlockBoundary(void* out, unsigned kind, int heading) {
-  if (!heading && HtmlJoinedInCell(out, kind)) return;
+  if (!heading && HtmlJoinedInCell(kind)) return;
   if (heading)
     HtmlWriteHeadingBreak(out, heading == 1 ? "\n\n\n" : heading == 2 ? "\n\n" : "\n");
   else
@@ -588,7 +639,7 @@ void HtmlBlockBoundary(void* out, unsigned kind, int heading) {
 // A paragraph ends: its line is written, spaced as the paragraph-spacing mode says; a dry run
 // counts it for Auto.
 void HtmlParagraphEnd(void* out, char dry_run) {
-  if (HtmlJoinedInCell(out, HT_PARA)) return;
+  if (HtmlJoinedInCell(HT_PARA)) return;
   // The statistics of a sample that large are settled: they stop before they would wrap.
   if (dry_run && h_num_paragraphs < UINT32_MAX) {
     h_num_paragraphs++;
@@ -618,6 +669,8 @@ void HtmlLineBreak(void* out) {
     HtmlWritePendingLine(out);
     just_added_blank_line = 0;
   } else {
+    // Only blanks (a no-break space) before the break: an empty line, and the next starts afresh.
+    HtmlStartEmptyLine();
     HtmlWrite(out, "\n", 1);
     just_added_blank_line = 1;
   }
@@ -626,6 +679,7 @@ void HtmlLineBreak(void* out) {
 // Closes the open elements from index `at` up: what they counted and hid ends with them.
 void HtmlPopTo(int at) {
   if (at < 0) return;
+  if (at < h_depth) h_overflow = h_overflow_hide = 0;  // what was opened past the stack ends too
   while (h_depth > at) {
     const HtmlOpen& e = h_open[--h_depth];
     if (e.kind & HT_PRE) HtmlDecrement(&pre_tag_ct, nullptr);
@@ -656,12 +710,22 @@ int HtmlFindOpenNamed(const char* name, unsigned scope) {
 }
 
 void HtmlPush(const HtmlTag* tag, unsigned kind, bool hides) {
-  if (h_depth >= HTML_STACK_MAX) return;  // nesting that deep is not followed
+  if (h_depth >= HTML_STACK_MAX) {
+    // Nesting that deep is only counted, but what hides there stays hidden.
+    if (h_overflow < INT32_MAX) h_overflow++;
+    if (hides && h_hidden_at == -1) {
+      h_hidden_at = HTML_STACK_MAX;
+      h_overflow_hide = h_overflow;
+      snprintf(h_overflow_hide_name, sizeof(h_overflow_hide_name), "%s", h_tag_name);
+    }
+    return;
+  }
   HtmlOpen& e = h_open[h_depth];
   e.tag = tag;
   snprintf(e.name, sizeof(e.name), "%s", h_tag_name);
   e.kind = kind;
-  e.number = 0;
+  e.number = h_tag_has_start ? h_tag_start - 1 : 0;
+  e.style = h_tag_type;
   if (kind & HT_PRE) HtmlCountUp(&pre_tag_ct, "open <pre> tags");
   if (kind & HT_HEAD) h_head_open = 1;
   if (hides && h_hidden_at == -1) h_hidden_at = h_depth;
@@ -669,6 +733,7 @@ void HtmlPush(const HtmlTag* tag, unsigned kind, bool hides) {
 }
 
 void HtmlEndTag(void* out, char dry_run);
+void HtmlListMark(int n, char style);
 
 // A start tag, its name in h_tag_name and what its attributes said in h_tag_hidden and
 // h_tag_line.
@@ -691,6 +756,14 @@ void HtmlStartTag(void* out, char dry_run) {
   if (kind & (HT_ITEM | HT_TERM | HT_DEF)) HtmlPopTo(HtmlFindOpen(HT_ITEM | HT_TERM | HT_DEF, HT_LIST | HT_TABLE));
   if (kind & HT_ROW) HtmlPopTo(HtmlFindOpen(HT_ROW, HT_TABLE));
   if (kind & HT_CELL) HtmlPopTo(HtmlFindOpen(HT_CELL, HT_ROW | HT_TABLE));
+  // A block ends a paragraph left open (one still open is a hidden one: only those are kept).
+  if (kind & (HT_PARA | HT_BLOCK | HT_RULE)) {
+    const int p = HtmlFindOpenNamed("p", HT_TABLE | HT_CELL);
+    if (p >= 0) {
+      HtmlPopTo(p);
+      HtmlDecrement(&paragraph_ct, nullptr);
+    }
+  }
 
   if (kind & HT_PARA) HtmlCountUp(&paragraph_ct, "open <p> tags");
   if (!HtmlTextHidden()) {
@@ -702,17 +775,24 @@ void HtmlStartTag(void* out, char dry_run) {
     if (kind & HT_BLOCK) HtmlBlockBoundary(out, kind, tag ? tag->heading : 0);
     if (kind & HT_ITEM) {
       const int list = HtmlFindOpen(HT_LIST, 0);
-      if (list >= 0 && (h_open[list].kind & HT_ORDERED) && h_open[list].number < 999999) {
-        snprintf(h_mark, sizeof(h_mark), "%d. ", ++h_open[list].number);
+      if (list >= 0 && (h_open[list].kind & HT_ORDERED) && (h_tag_has_value || h_open[list].number < INT32_MAX)) {
+        HtmlOpen& l = h_open[list];
+        l.number = h_tag_has_value ? h_tag_value : l.number + 1;
+        HtmlListMark(l.number, l.style);
       } else {
         snprintf(h_mark, sizeof(h_mark), ". ");
       }
     }
+    if (kind & (HT_CELL | HT_ROW)) h_cell_break = h_cell_text = 0;
+    // Cells of only blanks (pydoc's margins of no-break spaces) put no blank before the next.
+    if ((kind & HT_CELL) && !HtmlPendingHasText()) HtmlStartEmptyLine();
     if ((kind & HT_CELL) && HtmlPendingHasText()) {
       // Cells apart by two blanks, whatever blanks the source had.
       while (buffer2_ct > 0 && buffer2[buffer2_ct - 1] == ' ') buffer2[--buffer2_ct] = 0;
       HtmlAppendBlanks(out, 2);
     }
+    if ((kind & HT_WORD) && HtmlPendingHasText() && HtmlLastPendingByte() != ' ')
+      HtmlAppendVisible(out, ' ', false);
     if (kind & HT_RULE) {
       HtmlConvertFinishCurrentLineIfNeeded(out);
       HtmlWrite(out, "\x01\n", 2);
@@ -724,7 +804,8 @@ void HtmlStartTag(void* out, char dry_run) {
   if (kind & HT_VOID) return;
   if (!(kind & HT_KEPT) && !hides) return;
   HtmlPush(tag, kind, hides);
-  if ((kind & HT_PRE) && !(kind & HT_LINE_DIV)) h_pre_fresh = 1;
+  // A line end right after <pre> or <listing> (not <xmp>) is markup's, not the text's.
+  if ((kind & HT_PRE) && !(kind & (HT_LINE_DIV | HT_RAW))) h_pre_fresh = 1;
   if (h_tag_slash) {
     // <div/>: written as XML writes an empty element.
     h_pre_fresh = 0;
@@ -732,6 +813,8 @@ void HtmlStartTag(void* out, char dry_run) {
   } else if (kind & HT_RAW) {
     snprintf(h_raw_name, sizeof(h_raw_name), "%s", h_tag_name);
     h_raw_match = 0;
+    h_raw_shown = !hides;
+    h_raw_refs = (kind & HT_SHOWN) != 0;
     h_state = HS_RAW;
   }
 }
@@ -740,6 +823,17 @@ void HtmlStartTag(void* out, char dry_run) {
 void HtmlEndTag(void* out, char dry_run) {
   const HtmlTag* tag = h_tag_long ? nullptr : HtmlFindTag(h_tag_name);
   const unsigned kind = tag ? tag->kind : 0;
+  const bool ends_hider =
+      h_overflow > 0 && h_overflow == h_overflow_hide && strcmp(h_tag_name, h_overflow_hide_name) == 0;
+  if (h_overflow > 0 && (ends_hider || (kind & HT_KEPT))) {
+    // The end of an element past the stack: the newest of them is taken to end (the kinds the
+    // stack keeps are counted there, and the one that hides).
+    if (h_overflow-- <= h_overflow_hide) {
+      h_overflow_hide = 0;
+      if (h_hidden_at == HTML_STACK_MAX) h_hidden_at = -1;
+    }
+    return;
+  }
   const bool hidden = HtmlTextHidden();
   if (kind & HT_PARA) {
     HtmlDecrement(&paragraph_ct, tag->complaint);
@@ -776,6 +870,8 @@ void HtmlStartName(unsigned char c, char end) {
   h_tag_slash = 0;
   h_tag_hidden = 0;
   h_tag_line = 0;
+  h_tag_has_start = h_tag_has_value = 0;
+  h_tag_type = '1';
   h_attr_len = 0;
   h_tag_name[0] = static_cast<char>(HtmlLower(c));
   h_tag_name[1] = 0;
@@ -814,9 +910,52 @@ void HtmlAttrValueChar(unsigned char c) {
     h_style_tail[std::min<size_t>(n + 1, 12)] = 0;
     if (strcmp(h_style_tail, "display:none") == 0) h_style_none = 1;
   } else if (h_value_len + 1 < static_cast<int>(sizeof(h_attr_value))) {
+    if (h_value_len == 0) h_attr_first = static_cast<char>(c);
     h_attr_value[h_value_len++] = static_cast<char>(HtmlLower(c));
     h_attr_value[h_value_len] = 0;
   }
+}
+
+// An attribute's integer as HTML reads it: blanks, a sign, digits up to the first other character
+// (kept within a billion either way). 0 when there is no digit.
+char HtmlParseInteger(const char* text, int* value) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (HtmlIsSpace(*p)) p++;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') p++;
+  if (!HtmlIsDigit(*p)) return 0;
+  long long n = 0;
+  for (; HtmlIsDigit(*p); p++) n = std::min(n * 10 + (*p - '0'), 1000000000LL);
+  *value = static_cast<int>(negative ? -n : n);
+  return 1;
+}
+
+// An ordered list item's mark for number n in the list's style: letters (a to z, then aa...) and
+// Roman numerals where they can write n, else digits.
+void HtmlListMark(int n, char style) {
+  char number[24];
+  if ((style == 'a' || style == 'A') && n >= 1) {
+    char letters[8];
+    int len = 0;
+    for (long long k = n; k > 0 && len < 8; k = (k - 1) / 26) letters[len++] = static_cast<char>(style + (k - 1) % 26);
+    for (int i = 0; i < len; i++) number[i] = letters[len - 1 - i];
+    number[len] = 0;
+  } else if ((style == 'i' || style == 'I') && n >= 1 && n <= 3999) {
+    static const struct {
+      int value;
+      const char* text;
+    } kRoman[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+                  {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+    int len = 0;
+    for (const auto& r : kRoman)
+      for (; n >= r.value; n -= r.value)
+        for (const char* t = r.text; *t; t++)
+          number[len++] = static_cast<char>(style == 'I' ? *t - 32 : *t);
+    number[len] = 0;
+  } else {
+    snprintf(number, sizeof(number), "%d", n);
+  }
+  snprintf(h_mark, sizeof(h_mark), "%s. ", number);
 }
 
 // One attribute read whole: the few that change what is shown.
@@ -831,6 +970,9 @@ void HtmlAttrDone() {
       if (p - w == 4 && strncmp(w, "line", 4) == 0) h_tag_line = 1;
     }
   }
+  if (strcmp(h_attr_name, "start") == 0) h_tag_has_start = HtmlParseInteger(h_attr_value, &h_tag_start);
+  if (strcmp(h_attr_name, "value") == 0) h_tag_has_value = HtmlParseInteger(h_attr_value, &h_tag_value);
+  if (strcmp(h_attr_name, "type") == 0 && h_value_len == 1 && strchr("1aAiI", h_attr_first)) h_tag_type = h_attr_first;
   h_attr_len = 0;
   h_attr_name[0] = 0;
 }
@@ -851,6 +993,23 @@ void HtmlTextStateChar(void* out, unsigned char c, bool pre_fresh) {
     and_ct = 0;
     and_str[0] = 0;
   } else if (!(c == '\n' && pre_fresh && pre_tag_ct > 0)) {
+    HtmlAppendTextChar(out, c);
+  }
+}
+
+// A character of raw text that is no end tag of its element, after the characters that looked
+// like one: text, when the element's text is shown.
+void HtmlRawMismatch(void* out, unsigned char c, bool pre_fresh) {
+  if (h_raw_shown)
+    for (int i = 0; i < h_raw_match; i++) HtmlAppendTextChar(out, static_cast<unsigned char>(h_raw_seen[i]));
+  h_raw_match = 0;
+  if (c == '<') {
+    h_raw_seen[h_raw_match++] = '<';
+  } else if (h_raw_shown && c == '&' && h_raw_refs) {
+    in_and = 1;
+    and_ct = 0;
+    and_str[0] = 0;
+  } else if (h_raw_shown && !(c == '\n' && pre_fresh && pre_tag_ct > 0)) {
     HtmlAppendTextChar(out, c);
   }
 }
@@ -963,7 +1122,10 @@ void HtmlTokenize(void* out, unsigned char c, char dry_run, bool pre_fresh) {
       const bool comment = strncmp("--", h_markup, h_markup_len) == 0;
       const bool cdata = strncmp("[CDATA[", h_markup, h_markup_len) == 0;
       if (comment && h_markup_len == 2) {
-        h_dashes = 0;
+        // The dashes that open a comment close it too: "<!-->" and "<!--->" are whole (empty)
+        // comments.
+        h_dashes = 2;
+        h_comment_bang = 0;
         h_state = HS_COMMENT;
       } else if (cdata && h_markup_len == 7) {
         h_cdata_brackets = 0;
@@ -974,12 +1136,16 @@ void HtmlTokenize(void* out, unsigned char c, char dry_run, bool pre_fresh) {
       break;
     }
     case HS_COMMENT:
-      // Skipped whole, whatever it holds, up to "-->".
+      // Skipped whole, whatever it holds, up to "-->" (or "--!>").
       if (c == '-') {
         h_dashes++;
+        h_comment_bang = 0;
+      } else if (c == '!' && h_dashes >= 2 && !h_comment_bang) {
+        h_comment_bang = 1;
       } else {
         if (c == '>' && h_dashes >= 2) h_state = HS_TEXT;
         h_dashes = 0;
+        h_comment_bang = 0;
       }
       break;
     case HS_BOGUS:
@@ -1006,9 +1172,9 @@ void HtmlTokenize(void* out, unsigned char c, char dry_run, bool pre_fresh) {
       if (h_raw_match < 2 + name_len) {
         const char want = h_raw_match == 0 ? '<' : h_raw_match == 1 ? '/' : h_raw_name[h_raw_match - 2];
         if (HtmlLower(c) == static_cast<unsigned char>(want))
-          h_raw_match++;
+          h_raw_seen[h_raw_match++] = static_cast<char>(c);
         else
-          h_raw_match = c == '<' ? 1 : 0;
+          HtmlRawMismatch(out, c, pre_fresh);
       } else if (c == '>' || HtmlIsSpace(c) || c == '/') {
         snprintf(h_tag_name, sizeof(h_tag_name), "%s", h_raw_name);
         h_tag_len = name_len;
@@ -1019,7 +1185,7 @@ void HtmlTokenize(void* out, unsigned char c, char dry_run, bool pre_fresh) {
         else
           h_state = HS_END_TAIL;
       } else {
-        h_raw_match = c == '<' ? 1 : 0;
+        HtmlRawMismatch(out, c, pre_fresh);
       }
       break;
     }
@@ -1041,10 +1207,13 @@ void HtmlResetRun() {
   h_state = HS_TEXT;
   h_tag_len = h_attr_len = h_value_len = h_markup_len = h_dashes = h_cdata_brackets = h_raw_match = 0;
   h_tag_name[0] = h_attr_name[0] = h_attr_value[0] = h_style_tail[0] = h_raw_name[0] = 0;
-  h_tag_long = h_tag_end = h_tag_slash = h_tag_hidden = h_tag_line = h_style_none = 0;
+  h_tag_long = h_tag_end = h_tag_slash = h_tag_hidden = h_tag_line = h_style_none = h_comment_bang = 0;
+  h_cell_text = h_cell_break = 0;
   // Nothing open, nothing hidden: an earlier part or book leaves nothing behind.
   h_depth = 0;
   h_hidden_at = -1;
+  h_overflow = h_overflow_hide = 0;
+  h_raw_shown = h_raw_refs = 0;
   h_head_open = h_head_seen = 0;
   h_mark[0] = 0;
   h_pre_fresh = 0;
@@ -1242,11 +1411,22 @@ void* HtmlOpenSource(HtmlDecodedCopy* copy, const char** source) {
   if (!HtmlCharsetNeedsDecoding(encoding)) return in;
   copy->held = ComFileCreateTemporary(text_filename, copy->name, sizeof(copy->name));
   void* decoded = copy->held ? ComFileOpenForWriting(copy->name) : nullptr;
-  char ok = decoded && HtmlCharsetDecodeToUtf8(in, decoded, encoding);
-  if (decoded && !ComFileClose(decoded)) ok = 0;
+  char write_failed = 0;
+  char ok = decoded && HtmlCharsetDecodeToUtf8(in, decoded, encoding, &write_failed);
+  if (decoded && !ComFileClose(decoded)) {
+    ok = 0;
+    write_failed = 1;  // what was buffered could not be written
+  }
   ComFileClose(in);
   if (!ok) {
+    // The last line says why: the decoded copy could not be made (a full disk, a folder that
+    // cannot be written), or the book itself could not be decoded.
     DebugError("CreateTextFileFromHtmlFile", "Could not decode file <%s> from %s", pdf_filename, encoding);
+    if (!decoded)
+      DebugError("CreateTextFileFromHtmlFile", "Could not create the decoded copy of the book beside <%s>",
+                 text_filename);
+    else if (write_failed)
+      DebugError("CreateTextFileFromHtmlFile", "Could not write the decoded copy <%s>", copy->name);
     return nullptr;
   }
   *source = copy->name;

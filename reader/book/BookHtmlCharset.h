@@ -14,19 +14,25 @@ constexpr size_t HTML_CHARSET_SCAN = 1024;
 // The encoding the first bytes of a file declare, in this order: a byte-order mark (UTF-8,
 // UTF-16 either way), the bytes of "<?" in UTF-16 without a mark, the encoding of an XML
 // declaration, a <meta charset="..."> or <meta http-equiv="Content-Type" content="...charset=...">.
-// Writes into name (size bytes) the encoding's name as the file wrote it, or "UTF-16LE" /
-// "UTF-16BE" for UTF-16; empty when nothing is declared.
+// Only the labels of the Encoding standard count (another name is passed over, as browsers do).
+// Writes into name (size bytes) the encoding's label as the file wrote it, or "UTF-16LE" /
+// "UTF-16BE" for a byte-order mark of UTF-16; "UTF-8" for a UTF-16 label written in ASCII bytes
+// (not true) and "windows-1252" for x-user-defined, as browsers read them; empty when nothing is
+// declared.
 void HtmlCharsetDeclared(const unsigned char* start, size_t n, char* name, size_t size);
 
-// 1 when the file must be decoded through ICU before it is read: the name is an encoding ICU
-// knows, and one that the book's own rule does not already read (UTF-8, US-ASCII and the Latin-1
-// family are read by that rule, which also copes with a page mislabelled as Latin-1 but written
-// in UTF-8).
+// 1 when the file must be decoded through ICU before it is read: the name is a label of the
+// Encoding standard, of an encoding ICU knows, and one that the book's own rule does not already
+// read (UTF-8, and Windows-1252, which the standard's US-ASCII and Latin-1 labels name too, are
+// read by that rule, which also copes with a page mislabelled as Latin-1 but written in UTF-8).
+// The standard's replacement encoding (ISO-2022-KR and the like) is decoded too.
 char HtmlCharsetNeedsDecoding(const char* name);
 
 // Decodes the whole of `in` (a ComFile handle open for reading, at its start) from encoding `name`
 // into UTF-8 written to `out` (a ComFile handle open for writing). Bytes that are no character of
-// the encoding become U+FFFD. 1 on success, 0 when a read or a write failed or ICU refused.
-char HtmlCharsetDecodeToUtf8(void* in, void* out, const char* name);
+// the encoding become U+FFFD; the replacement encoding is one U+FFFD for the whole file. 1 on
+// success, 0 when a read or a write failed or ICU refused; write_failed (when given) says whether
+// a write failed.
+char HtmlCharsetDecodeToUtf8(void* in, void* out, const char* name, char* write_failed = nullptr);
 
 #endif

@@ -79,3 +79,21 @@ long HtmlNamedCharacter(const char* name) {
                                     [](const Name& n, const char* key) { return strcmp(n.name, key) < 0; });
   return at != end && strcmp(at->name, name) == 0 ? at->cp : -1;
 }
+
+int HtmlLegacyNamedCharacter(const char* text, long* cp) {
+  // Besides the Latin-1 names and those of the markup's own characters, browsers read a few names
+  // in capitals without ";" as old pages wrote them.
+  static const Name kCapitals[] = {{"AMP", 38}, {"COPY", 169}, {"GT", 62}, {"LT", 60}, {"QUOT", 34}, {"REG", 174}};
+  int best = 0;
+  auto consider = [&](const Name& n) {
+    const int len = static_cast<int>(strlen(n.name));
+    if (len > best && strncmp(text, n.name, static_cast<size_t>(len)) == 0) {
+      best = len;
+      *cp = n.cp;
+    }
+  };
+  for (const Name& n : kNames)
+    if ((n.cp >= 160 && n.cp <= 255) || n.cp == 38 || n.cp == 60 || n.cp == 62 || n.cp == 34) consider(n);
+  for (const Name& n : kCapitals) consider(n);
+  return best;
+}

@@ -7,4 +7,9 @@
 // "apos", which HTML 4 lacks and every browser reads, is taken too.
 long HtmlNamedCharacter(const char* name);
 
+// The legacy names, which HTML reads without their ";" ("&copy 2003", "&amp chips"): the length of
+// the longest one that `text` begins with (matched with its case), its character in cp; 0 when
+// none does. They are the Latin-1 names, amp, lt, gt and quot, and AMP, COPY, GT, LT, QUOT and REG.
+int HtmlLegacyNamedCharacter(const char* text, long* cp);
+
 #endif

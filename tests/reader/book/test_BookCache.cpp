@@ -621,7 +621,7 @@ TEST_F(BookCacheTest, Utf8TextBookIsConvertedAndLatin1OneIsUsedInPlace) {
              "Copyright \xC2\xA9 1996-2021\r\n"       // copyright sign, CR LF kept
              "\xC2\xA0\xC2\xA0\xC2\xA0indented\n"     // no-break spaces
              "na\xC3\xAFve caf\xC3\xA9 \xE2\x82\xAC" "5\n"  // accents, the euro sign
-             "\xE2\x86\x92 \xF0\x9F\x98\x80\n"         // without bytes of their own
+             "\xE2\x84\xA2 \xF0\x9F\x98\x80\n"         // without bytes of their own (trade mark)
              "\fpage two\n");
   EXPECT_EQ(1, CreateTextFileIfNeeded());
   EXPECT_EQ(dir_ + "/Faq.txt", std::string(text_filename));
@@ -683,6 +683,13 @@ TEST_F(BookCacheTest, CharactersReadAlikeInTextBooksAndHtmlHoweverWritten) {
       {"\xE2\x80\x91", nullptr, "&#8209;", nullptr, "-"},   // hyphens and the minus sign
       {"\xE2\x80\x90", nullptr, "&#8208;", nullptr, "-"},   {"\xE2\x80\x95", nullptr, "&#8213;", nullptr, "-"},
       {"\xE2\x88\x92", nullptr, "&#8722;", "&minus;", "-"},
+      // Arrows and relations, as code writes them.
+      {"\xE2\x86\x92", nullptr, "&#8594;", "&rarr;", "->"},   {"\xE2\x86\x90", nullptr, "&#8592;", "&larr;", "<-"},
+      {"\xE2\x86\x94", nullptr, "&#8596;", "&harr;", "<->"},  {"\xE2\x87\x92", nullptr, "&#8658;", "&rArr;", "=>"},
+      {"\xE2\x87\x90", nullptr, "&#8656;", "&lArr;", "<="},   {"\xE2\x87\x94", nullptr, "&#8660;", "&hArr;", "<=>"},
+      {"\xE2\x89\xA4", nullptr, "&#8804;", "&le;", "<="},     {"\xE2\x89\xA5", nullptr, "&#8805;", "&ge;", ">="},
+      {"\xE2\x89\xA0", nullptr, "&#8800;", "&ne;", "!="},     {"\xE2\x9F\xB6", nullptr, "&#10230;", nullptr, "->"},
+      {"\xE2\x86\x92\xCC\x81", nullptr, "&rarr;&#769;", nullptr, "->"},  // no mark onto a stand-in
       {"\xC5\x81", nullptr, "&#321;", nullptr, "L"},        {"\xC5\x91", nullptr, "&#337;", nullptr, "o"},
       // No visible form: soft hyphen, zero width space, joiners, word joiner, byte-order mark,
       // variation selector.

@@ -115,6 +115,8 @@ TEST_F(BookHtmlTest, BareAmpersandIsWrittenAsItStood) {
       {"a&&amp;b", "a&&b"},
       {"5 &# 6 &;", "5 &# 6 &;"},
       {"x&y<i>z</i>", "x&yz"},
+      // HTML's legacy names are read without ";" too; the letters after one are text.
+      {"&amp chips &copy 2003 &lt 6 a&nbspb &copy2003 &AMP &Amp", "& chips \xA9 2003 < 6 a b \xA9" "2003 & &Amp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.html);
@@ -209,8 +211,15 @@ TEST_F(BookHtmlTest, PagesReadAsTheirAuthorsMarkedThemUp) {
       {"<table><tr><td>if</td><td>then</td><th>elif</th></tr><tr><td>else</td><td>fi</td><td>time</td></tr></table>",
        "if  then  elif\nelse  fi  time\n"},
       {"<table><tr><td>a<td>b<tr><td>c<td><table><tr><td>x<td>y</table></table>", "a  b\nc  \nx  y\n"},
-      {"<TABLE><TR><TD><P CLASS=\"western\">Posten</P></TD><TD><P>Betrag</P><P>netto</P></TD></TR></TABLE>",
-       "Posten  Betrag netto \n"},
+      // A word processor's cell holds its text in one paragraph: still a cell of its row.
+      {"<TABLE><TR><TD><P CLASS=\"western\">Posten</P></TD><TD><P>Betrag</P></TD></TR></TABLE>", "Posten  Betrag\n"},
+      // The blocks of a cell after its first text start lines of their own: paragraphs, and the
+      // terms and definitions of pydoc's method lists.
+      {"<table><tr><td><p>One.</p><p>Two.</p><p>Three.</p></td><td>x</td></tr></table>", "One.\nTwo.\nThree.  x\n"},
+      {"<table><tr><td>&nbsp;</td><td><dl><dt><strong>elements</strong>(self)</dt><dd><span>Iterate over "
+       "them.</span></dd>\n<dt><strong>most_common</strong>(self, n=None)</dt><dd><span>List the n most common."
+       "</span></dd></dl></td></tr></table>",
+       "    elements(self)\n          Iterate over them.\n    most_common(self, n=None)\n          List the n most common.\n"},
       // Definition lists: the term on its own line, the definition indented below it.
       {"<dl><dt>simple</dt><dd><p>The field</p></dd><dt>other<dd>More</dl>",
        "    simple\n          The field\n    other\n          More\n"},
@@ -226,6 +235,25 @@ TEST_F(BookHtmlTest, PagesReadAsTheirAuthorsMarkedThemUp) {
       {"<p>a => b and &#x3C;int></p>", "a => b and <int>\n"},
       {"<p>for (i = 0; i < n; i++)</p>", "for (i = 0; i < n; i++)\n"},
       {"<!-- @@@operator< --><p>first</p><p>second</p>", "first\nsecond\n"},
+      // Empty comments, and one ended by "--!>".
+      {"<p>a</p><!--><p>b</p>", "a\nb\n"},
+      {"<p>a</p><!---><p>b</p><!-- x --!><p>c</p>", "a\nb\nc\n"},
+      // A formula once, without its TeX source or its content markup.
+      {"<p>So <math><semantics><mrow><mi>E</mi><mo>=</mo><mi>m</mi><msup><mi>c</mi><mn>2</mn></msup></mrow>"
+       "<annotation encoding=\"application/x-tex\">E = mc^2</annotation></semantics></math> and <math><semantics>"
+       "<mi>x</mi><annotation-xml encoding=\"MathML-Content\"><ci>x</ci></annotation-xml></semantics></math>.</p>",
+       "So E=mc2 and x.\n"},
+      // A line of only a no-break space is empty, and the next starts at its margin.
+      {"<p>&gt;&gt;&gt; a<br>\n&nbsp;<br>\n&gt;&gt;&gt; b</p>", ">>> a\n\n>>> b\n"},
+      // A hidden paragraph ends where the next paragraph or block starts.
+      {"<p hidden>gone<p>shown</p><p style=\"display:none\">gone<div>seen</div>", "shown\nseen\n"},
+      // A text area's text is shown as written, references read; <xmp> is preformatted raw text.
+      {"<p>Type:</p><textarea>a <b> &amp; </textare c</textarea><p>after</p><xmp><p>x</p>\n  y</xmp>",
+       "Type:\na <b> & </textare c\nafter\n<p>x</p>\n  y\n"},
+      {"<p>Pick <select><option>One</option><option>Two</option></select> now</p>", "Pick One Two now\n"},
+      // Quotations are set in.
+      {"<p>Said:</p><blockquote><p>Quoted.</p><blockquote>Deeper</blockquote></blockquote><p>after</p>",
+       "Said:\n    Quoted.\n        Deeper\nafter\n"},
       {"<p><a title=\"if x > 3 then\" href=\"#\">link</a> text</p>", "link text\n"},
       {"<p>a <![CDATA[x < y]]> b</p>", "a x < y b\n"},
       // White space: an empty source line is a blank, not a paragraph end; <br/> breaks.
@@ -236,6 +264,11 @@ TEST_F(BookHtmlTest, PagesReadAsTheirAuthorsMarkedThemUp) {
       {"<ol><li>one</li><li>two<ol><li>inner</li><li>next</li></ol></li><li>three</li></ol>",
        "        1. one\n        2. two\n                1. inner\n                2. next\n        3. three\n"},
       {long_list, long_text},
+      // Lists numbered as written: a first number, an item's own number, letters and Roman numerals.
+      {"<ol start=\"5\"><li>five<li>six</ol><ol><li value=\"3\">c<li>d</ol>",
+       "        5. five\n        6. six\n        3. c\n        4. d\n"},
+      {"<ol type=\"a\"><li>x<li value=\"27\">y</ol><ol type=\"I\" start=\"4\"><li>x<li>y</ol><ol type=\"i\" start=\"-1\"><li>z</ol>",
+       "        a. x\n        aa. y\n        IV. x\n        V. y\n        -1. z\n"},
       // An item's end tag closes an item of its own list only.
       {"<ul><li>outer<ul></li><li>inner</li></ul>more</li><li>next</li></ul>",
        "        . outer\n                . inner\n          more\n        . next\n"},
@@ -273,6 +306,10 @@ TEST_F(BookHtmlTest, PagesAreReadInTheEncodingTheyDeclare) {
        "<body><p>Tokyo \xE6\x9D\xB1\xE4\xBA\xAC caf\xE3\x81\x82</p>"},
       {wide("<html><body><p>caf\xE9</p></body></html>\n", true), "<body><p>caf\xC3\xA9</p>"},
       {wide("<html><body><p>caf\xE9</p></body></html>\n", false), "<body><p>caf\xC3\xA9</p>"},
+      // Names that are no label of the Encoding standard declare nothing, as browsers read them.
+      {"<head><meta charset=\"utf-7\"></head><body><p>C++ a+b caf\xC3\xA9</p>", "<body><p>C++ a+b caf\xC3\xA9</p>"},
+      {"<head><meta charset=\"ucs-4\"></head><body><p>text</p>", "<body><p>text</p>"},
+      {"<head><meta charset=\"cp037\"><meta charset=\"latin2\"></head><body><p>\xB3</p>", "<body><p>\xC5\x82</p>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
@@ -402,6 +439,13 @@ TEST_F(BookHtmlTest, FileFailures) {
   EXPECT_EQ(0, CreateTextFileFromHtmlFile(1, nullptr, nullptr, nullptr));
   EXPECT_NE(std::string::npos, Log().find("Could not open file for appending <"));
 
+  // A book to decode whose decoded copy cannot be made: the log's last line says so.
+  WriteBytes(pdf_filename, "<head><meta charset=\"iso-8859-2\"></head><body>\xB3</body>\n");
+  EXPECT_EQ(0, CreateTextFileFromHtmlFile(0, nullptr, nullptr, nullptr));
+  std::string log = Log();
+  while (!log.empty() && log.back() == '\n') log.pop_back();
+  EXPECT_NE(std::string::npos, log.substr(log.rfind('\n') + 1).find("Could not create the decoded copy")) << log;
+
   MainFakesFreeBuffers();
   EXPECT_EQ(0, CreateTextFileFromHtmlFile(0, nullptr, nullptr, nullptr));
   EXPECT_NE(std::string::npos, Log().find("Internal Error"));
@@ -451,6 +495,12 @@ TEST_F(BookHtmlTest, HostileFilesConvertWithoutHarm) {
   for (int i = 0; i < 3000; i++) deep += "</span>";
   deep += "<p>seen</p>" + std::string(20000, '#') + "\n";
   EXPECT_NE(std::string::npos, Convert(deep).find("seen\n"));
+  // What hides deeper than the open elements are followed stays hidden, to its end.
+  std::string nested = "<body>";
+  for (int i = 0; i < 300; i++) nested += "<div>";
+  nested += "<a hidden>gone <b>bold</b> too</a> kept";
+  for (int i = 0; i < 300; i++) nested += "</div>";
+  EXPECT_EQ("kept\n", Convert(nested + "\n"));
 }
 
 }  // namespace
