@@ -548,6 +548,9 @@ int pl_prev_page;
 // The text block's right edge, in quarter points, on even and on odd pages: the reach of nineteen
 // in twenty of the proportional lines.
 int pl_facts_edge[2];
+// The body's left edge, in quarter points, on even and on odd pages: where most proportional lines
+// open.
+int pl_facts_left[2];
 // The body's distance from baseline to baseline, in quarter points; 0 when too few lines tell it.
 int pl_facts_spacing;
 // A book whose lines are in a fixed-pitch font this often (per cent of the known ones) is read by
@@ -562,6 +565,10 @@ const int kFactsBlank = 25;
 // A gap between two lines that ends a paragraph: the body's spacing and this share more (per cent).
 const int kFactsGap = 15;
 const int kFactsMinSamples = 8;
+// How near two lines' right ends stand when a justified block ends them together, in quarter points.
+const int kFactsTogether = 2;
+// The right end of the open paragraph's lines before its last one, in quarter points (0 for none).
+int pl_para_right;
 
 void FactsClose() {
   BookLineFactsClose(pl_facts_file);
@@ -581,8 +588,10 @@ bool FactsOpen(void* text, bool measure) {
   if (!pl_facts_file) return false;
   if (!measure) return true;
   static uint32_t edges[2][4096];  // proportional lines by the point their right end reaches
+  static uint32_t lefts[2][4096];  // and by the point where they open
   static uint32_t gaps[2048];      // baseline distances of consecutive lines, in quarter points
   memset(edges, 0, sizeof(edges));
+  memset(lefts, 0, sizeof(lefts));
   memset(gaps, 0, sizeof(gaps));
   uint64_t known = 0, fixed = 0, lines[2] = {0, 0}, samples = 0;
   BookLineFacts f, prev = {};
@@ -594,6 +603,7 @@ bool FactsOpen(void* text, bool measure) {
     if (prose) {
       const int odd = (f.flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0;
       edges[odd][f.right / 4 < 4095 ? f.right / 4 : 4095]++;
+      lefts[odd][f.left / 4 < 4095 ? f.left / 4 : 4095]++;
       lines[odd]++;
       if ((prev.flags & (BOOK_FACTS_KNOWN | BOOK_FACTS_FIXED_PITCH | BOOK_FACTS_ODD_PAGE)) ==
               (f.flags & (BOOK_FACTS_KNOWN | BOOK_FACTS_FIXED_PITCH | BOOK_FACTS_ODD_PAGE)) &&
@@ -612,6 +622,10 @@ bool FactsOpen(void* text, bool measure) {
     const int other = lines[odd] >= (uint64_t)kFactsMinSamples || lines[odd] >= lines[1 - odd] ? odd : 1 - odd;
     uint64_t seen = 0;
     pl_facts_edge[odd] = 65535;
+    pl_facts_left[odd] = 0;
+    uint32_t most = 0;
+    for (int n = 0; n < 4096; n++)
+      if (lefts[other][n] > most) most = lefts[other][n], pl_facts_left[odd] = n * 4;
     for (int n = 0; n < 4096 && lines[other] > 0; n++) {
       seen += edges[other][n];
       if (seen * 20 >= lines[other] * 19) {
@@ -663,7 +677,15 @@ bool FactsCut(const BookLineFacts& prev, const BookLineFacts& cur, bool same_pag
   const int64_t size = prev.font_size * 2;  // quarter points
   const int edge = pl_facts_edge[(prev.flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0];
   const int64_t reach = (int64_t)prev.right + size * kFactsBlank / 100 + cur.first_word;
-  if (reach * 100 < (int64_t)edge * 100 - size * kFactsSlack) return false;
+  // A block set narrower than the text (a quotation) has an edge of its own, where its justified
+  // lines end together: the line after, or one before in the paragraph, ends where this one does.
+  // Only a line of a block of text counts: it opens near the body's left edge and spans most of the
+  // measure (not a row of an array or a centred formula whose ends line up).
+  const int left = pl_facts_left[(prev.flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0], measure = edge - left;
+  const bool text_line = measure > 0 && (prev.left - left) * 5 <= measure && (prev.right - prev.left) * 3 >= measure * 2;
+  auto together = [&prev](int right) { return right > 0 && abs((int)prev.right - right) <= kFactsTogether; };
+  const bool justified = text_line && (together(cur.right) || together(pl_para_right));
+  if (!justified && reach * 100 < (int64_t)edge * 100 - size * kFactsSlack) return false;
   if (same_page && pl_facts_spacing > 0 && cur.baseline > prev.baseline &&
       (int64_t)(cur.baseline - prev.baseline) * 100 > (int64_t)pl_facts_spacing * (100 + kFactsGap))
     return false;
@@ -925,6 +947,10 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   const unsigned char* text = line;  // what the paragraph takes of the line
   uint32_t text_len = len;
   bool blank = false;
+  // A fixed-pitch line that a proportional line runs into, cut by the printer where it stood, is
+  // the end of that line's sentence, not code: a name or an address set in the code font ("the
+  // field data in the struct" / "glp_vertex.)").
+  bool code_in_sentence = false;
   if (!pl_last_line_finished) {
     const PrintedLine& prev = pl_prev;
     // The line before was cut by the printer where this line's first word would not have fitted
@@ -949,12 +975,14 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
         indent < pl_prev_indent && pl_para_lines == 1 && pl_prev_indent - indent <= kFirstLineIndent;
     const bool depth = pl_printed_lines ? same_depth || after_first_line_indent : indent == 0;
     bool goes_on = (full || runs_on) && depth;
+    code_in_sentence = facts && pl_prev_facts_known && goes_on && cur.kind == LineKind::kCode &&
+                       prev.kind == LineKind::kProse && !(pl_prev_facts.flags & BOOK_FACTS_FIXED_PITCH);
     if (cur.kind == LineKind::kEntry) {
       // An entry begins its own paragraph, unless its mark only opens the next line of a sentence
       // cut at a full line ("two steps:" / "(1) assert copyright"); the next item of a list that
       // the paragraph opened never does ("- fixed" / "- also fixed").
       goes_on = full && depth && cur.sentence_mark && prev.open_end && cur.mark_shape != pl_first_mark_shape;
-    } else if (cur.kind != LineKind::kProse) {
+    } else if (cur.kind != LineKind::kProse && !code_in_sentence) {
       goes_on = false;
     }
     if (prev.heading && cur.capital) goes_on = false;  // a numbered heading and its text
@@ -981,6 +1009,8 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   if (pl_para_lines == 0) pl_first_mark_shape = cur.mark_shape;
   pl_para_lines++;
   pl_prev = cur;
+  if (pl_para_lines == 1) pl_para_right = 0;
+  else if (pl_prev_facts_known && pl_prev_facts.right > pl_para_right) pl_para_right = pl_prev_facts.right;
   pl_prev_facts_known = facts != nullptr;
   if (facts) pl_prev_facts = *facts;
   pl_prev_page = pl_facts_page;
@@ -998,7 +1028,8 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   // Where the PDF states where the line ends, the next line's first word decides.
   const bool may_go_on =
       facts || cur.cut_end || (int64_t)cur.end + 1 + kLongFirstWord >= (int64_t)FullLineWidth();
-  if (divider_line || cur.complete || (cur.kind != LineKind::kProse && cur.kind != LineKind::kEntry) || !may_go_on)
+  if (divider_line || cur.complete ||
+      (cur.kind != LineKind::kProse && cur.kind != LineKind::kEntry && !code_in_sentence) || !may_go_on)
     CloseParagraph(pass);
   return pl_too_many ? 0 : 1;
 }
