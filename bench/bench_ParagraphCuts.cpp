@@ -14,8 +14,8 @@
 // An HTML file (".html", ".htm") is converted first by the reader's converter, with the paragraph
 // spacing of BENCH_HTML_SPACING (0 Less, 1 More, 2 Auto, the default). A PDF file (".pdf") is
 // converted first by the reader's PDF converter with the facts of its lines beside the text, which
-// the passes then decide by; BENCH_PDF_FACTS=0 drops the facts, so the passes read the same text by
-// its characters alone.
+// the passes then decide by; BENCH_PDF_FACTS=0 converts it without them, so the passes read the same
+// text by its characters alone.
 // Usage: bench_ParagraphCuts FILE...            the figures of this build, per book and in total
 //        bench_ParagraphCuts ab OTHER FILE...   OTHER (a copy of this tool built before a change)
 //                                               against this build, with the ratios
@@ -211,12 +211,11 @@ bool Load(const char* path) {
     char facts[sizeof(text_filename) + 32];
     if (!BookLineFactsName(text_filename, facts, sizeof(facts))) return false;
     const char* use_facts = getenv("BENCH_PDF_FACTS");
-    pdftotext_setLineFactsName(facts);
+    pdftotext_setLineFactsName(use_facts && !strcmp(use_facts, "0") ? nullptr : facts);
     char arg0[] = "bench", arg1[] = "-layout", arg2[] = "-enc", arg3[] = "Latin1";
     char* argv[] = {arg0, arg1, arg2, arg3, pdf_filename, text_filename, nullptr};
     bool ok = pdftotext_main(6, argv) == 0;
     pdftotext_setLineFactsName(nullptr);
-    if (use_facts && !strcmp(use_facts, "0")) unlink(facts);
     if (ok) ok = book_support::AssembleParagraphs();
     if (ok) CountJoined(&book_joined);
     unlink(text_filename);

@@ -1064,7 +1064,10 @@ char GetMaxLineWidthInTextFile() {
   pl_printed_lines = false;
   pl_lines_are_paragraphs = BookLinesAreParagraphs();
   pl_facts_on = false;
-  if (!pl_lines_are_paragraphs) FactsOpen(file, true);
+  // Only a PDF's text has facts: nothing is looked for beside a text book.
+  const size_t name_len = strnlen(pdf_filename, sizeof(pdf_filename));
+  if (!pl_lines_are_paragraphs && !(name_len > 4 && !strcasecmp(pdf_filename + name_len - 4, ".txt")))
+    FactsOpen(file, true);
   pl_classifier.Reset();
   ForgetClassifiedLines();
   uint64_t text_lines = 0, bytes = 0;
