@@ -691,6 +691,7 @@ class PdfParagraphsTest : public ParagraphsTest {
     bool mono = false;
     double indent = 0;  // points in from the column's left edge
     double gap = 0;     // points more than the line spacing above its first line
+    bool full_last = false;  // its last line justified too, as a paragraph that fills its last line
   };
   static constexpr double kLeft = 90, kWidth = 300, kSize = 10, kSpacing = 12;
 
@@ -737,7 +738,7 @@ class PdfParagraphsTest : public ParagraphsTest {
         double used = Advance(words[i], b.mono);
         while (j < words.size() && used + blank + Advance(words[j], b.mono) <= width)
           used += blank + Advance(words[j++], b.mono);
-        const bool last = j == words.size();
+        const bool last = j == words.size() && !b.full_last;
         if (b.kind == kRagged || last) {
           std::string line = words[i];
           for (size_t k = i + 1; k < j; k++) line += " " + words[k];
@@ -788,6 +789,9 @@ TEST_F(PdfParagraphsTest, APdfsLinesAreDecidedByWhatThePdfStates) {
   const std::string p2 =
       "the next paragraph opens here, in lower case as the name of a command may, and it runs on "
       "over a few lines of the same column before it ends too.";
+  const std::string full =
+      "Texinfo parts its paragraphs by a little room rather than an empty line, and a paragraph may "
+      "fill its last line up to the very edge of its column as this one does at its end.";
   const std::string ragged =
       "A ragged paragraph breaks each line where the next word would not fit, which leaves its "
       "right edge uneven: WWWWW MMMMM WWWWW MMMMM wide capitals fill a line with fewer letters, "
@@ -832,6 +836,12 @@ TEST_F(PdfParagraphsTest, APdfsLinesAreDecidedByWhatThePdfStates) {
        {Words(prose), "27 %%\\DeclareMathSymbol{\\alpha}{\\mathord}{letters}{\"0B}",
         "28 \\DeclareMathSymbol{\\beta}{\\mathord}{letters}{\"0C}",
         "29 \\DeclareMathSymbol{\\gamma}{\\mathord}{letters}{\"0D}", Words(after)}},
+      {"a paragraph whose last line is full, parted from the next by a gap alone",
+       {{kJustified, p1}, {kJustified, full, false, 0, 5, true}, {kJustified, p2, false, 0, 5}},
+       {Words(p1), Words(full), Words(p2)}},
+      {"a book set entirely in a fixed-pitch font is read by its characters",
+       {{kRagged, p1, true}, {kLines, "x = 1;", true, 0, 12}, {kRagged, p2, true, 0, 12}},
+       {Words(p1), "x = 1;", Words(p2)}},
       {"justified paragraphs parted by a gap, and a ragged one",
        {{kJustified, p1}, {kJustified, p2, false, 0, 5}, {kJustified, p1, false, 0, 5}, {kRagged, ragged, false, 0, 5},
         {kJustified, p2, false, 0, 5}, {kJustified, p1, false, 0, 5}},
