@@ -12,7 +12,10 @@
 //    lines (indented, ending in ";" "{" or "}", without a run of four plain words) and separators (symbols only). Each kind is told by
 //    its own simple test here, not by the passes' rules, so that both builds are measured alike.
 // An HTML file (".html", ".htm") is converted first by the reader's converter, with the paragraph
-// spacing of BENCH_HTML_SPACING (0 Less, 1 More, 2 Auto, the default).
+// spacing of BENCH_HTML_SPACING (0 Less, 1 More, 2 Auto, the default). A PDF file (".pdf") is
+// converted first by the reader's PDF converter with the facts of its lines beside the text, which
+// the passes then decide by; BENCH_PDF_FACTS=0 converts it without them, so the passes read the same
+// text by its characters alone.
 // Usage: bench_ParagraphCuts FILE...            the figures of this build, per book and in total
 //        bench_ParagraphCuts ab OTHER FILE...   OTHER (a copy of this tool built before a change)
 //                                               against this build, with the ratios
@@ -32,6 +35,8 @@
 #include "BenchPaired.h"
 #include "../tests/reader/book/support_Paragraphs.h"
 #include "BookHtml.h"
+#include "BookLineFacts.h"
+#include "BookPdf.h"
 #include "Config.h"
 #include "MainLoad.h"
 
@@ -201,6 +206,22 @@ bool Load(const char* path) {
     if (ok) ok = book_support::AssembleParagraphs();
     if (ok) CountJoined(&book_joined);
     unlink(text_filename);
+    return ok;
+  }
+  if (EndsWith(p, ".pdf")) {
+    snprintf(text_filename, sizeof(text_filename), "/tmp/bench_ParagraphCuts.%d.txt", (int)getpid());
+    char facts[sizeof(text_filename) + 32];
+    if (!BookLineFactsName(text_filename, facts, sizeof(facts))) return false;
+    const char* use_facts = getenv("BENCH_PDF_FACTS");
+    pdftotext_setLineFactsName(use_facts && !strcmp(use_facts, "0") ? nullptr : facts);
+    char arg0[] = "bench", arg1[] = "-layout", arg2[] = "-enc", arg3[] = "Latin1";
+    char* argv[] = {arg0, arg1, arg2, arg3, pdf_filename, text_filename, nullptr};
+    bool ok = pdftotext_main(6, argv) == 0;
+    pdftotext_setLineFactsName(nullptr);
+    if (ok) ok = book_support::AssembleParagraphs();
+    if (ok) CountJoined(&book_joined);
+    unlink(text_filename);
+    unlink(facts);
     return ok;
   }
   snprintf(text_filename, sizeof(text_filename), "%s", path);

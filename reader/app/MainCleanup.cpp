@@ -64,8 +64,10 @@ void MainDoCleanupCB(char code) {
     // A converted book, or what an interrupted conversion left of one.
     bool txt = strcasecmp(e->d_name + len - 4, ".txt") == 0;
     bool part = len >= 9 && strcasecmp(e->d_name + len - 9, ".txt.part") == 0;
-    // The record of which book a converted file was made from goes with it, uncounted.
-    bool record = len >= 8 && strcmp(e->d_name + len - 8, ".txt.src") == 0;
+    // The record of which book a converted file was made from, and a PDF's line facts, go with it,
+    // uncounted.
+    bool record = (len >= 8 && strcmp(e->d_name + len - 8, ".txt.src") == 0) ||
+                  (len >= 10 && strcmp(e->d_name + len - 10, ".txt.lines") == 0);
     if (!txt && !part && !record) continue;
     // The log shares the folder; it is not a converted book.
     if (strcmp(e->d_name, "LogFile.txt") == 0) continue;

@@ -10,6 +10,7 @@
 
 #include "BookCache.h"
 #include "BookFormat.h"
+#include "BookLineFacts.h"
 #include "BookPageBreaks.h"
 #include "BookParagraphs.h"
 #include "ComDebug.h"
@@ -446,8 +447,11 @@ void MainQuitLoadingBook() {
   // a text file that this load converted and that no record vouches for goes: never a cache it
   // found, never the book.
   if (CreateTextFileLeftUnrecorded() && text_filename[0] && strcmp(text_filename, pdf_filename) != 0 &&
-      ComFileExists(text_filename))
+      ComFileExists(text_filename)) {
     ComFileDelete(text_filename);
+    char facts[sizeof(text_filename) + 32];
+    if (BookLineFactsName(text_filename, facts, sizeof(facts)) && ComFileExists(facts)) ComFileDelete(facts);
+  }
   main_loading_book = 0;
   m_render_box = 0;
   m_render_box_alpha = 0;

@@ -25,6 +25,7 @@
 
 #include "BookChars.h"
 #include "BookHtml.h"
+#include "BookLineFacts.h"
 #include "BookOpf.h"
 #include "BookPdf.h"
 #include "ComDebug.h"
@@ -198,6 +199,21 @@ bool CacheIsOfThisBook(const char* book, const char* cache_name, void* cache) {
   return ok && SameBook(was, now) && SameCache(was, now);
 }
 
+// 1 when the book is taken for a PDF: none of the other kinds by its name.
+bool BookIsPdf(const char* book) {
+  return !CacheEndsWithNoCase(book, ".txt") && !CacheEndsWithNoCase(book, ".htm") &&
+         !CacheEndsWithNoCase(book, ".html") && !CacheEndsWithNoCase(book, ".opf");
+}
+
+// The line facts of a PDF's text beside its cache (BookLineFacts.h): a PDF cache is used only with
+// facts made with that very text; 1 when they are there.
+bool CacheHasLineFacts(const char* cache_name, void* cache) {
+  uint64_t lines;
+  void* facts = BookLineFactsOpen(cache_name, ComFileGetSize64(cache), &lines);
+  BookLineFactsClose(facts);
+  return facts != nullptr;
+}
+
 // The cache of the book, open, when there is one made from this very book as it is now; null
 // otherwise. A cache file with nothing in it (what a conversion that died at its start leaves)
 // is deleted.
@@ -209,7 +225,8 @@ void* OpenCacheOfThisBook(const char* book, const char* cache_name) {
     ComFileDelete(cache_name);
     return nullptr;
   }
-  if (CacheIsOfThisBook(book, cache_name, cache)) return cache;
+  if (CacheIsOfThisBook(book, cache_name, cache) && (!BookIsPdf(book) || CacheHasLineFacts(cache_name, cache)))
+    return cache;
   ComFileClose(cache);
   return nullptr;
 }
@@ -450,6 +467,10 @@ bool MostLettersCannotBeShown(const char* path) {
   return true;
 }
 
+// Where the PDF converter writes the line facts of the conversion under way (a temporary beside
+// the facts' name); empty for no facts.
+std::string bc_facts_temp;
+
 // Runs the converter of the book's type into text_filename.
 char ConvertBook(const char* cache_name) {
   BookCharsCountReset();
@@ -461,12 +482,14 @@ char ConvertBook(const char* cache_name) {
   ShowConvertingBox();
   pdftotext_setDisplayProgressProc(DisplayProgressProc);
   pdftotext_setTextMapProc(PdfTextToText);
+  pdftotext_setLineFactsName(bc_facts_temp.empty() ? nullptr : bc_facts_temp.c_str());
   char arg0[] = "Lectrel";
   char arg1[] = "-layout";
   char* argv[] = {arg0, arg1, pdf_filename, text_filename, nullptr};
   int result = pdftotext_main(4, argv);
   pdftotext_setDisplayProgressProc(nullptr);
   pdftotext_setTextMapProc(nullptr);
+  pdftotext_setLineFactsName(nullptr);
   MainTurnOffBoxMessage();
   // A conversion that the cancel stopped in the middle of a page failed on a read not made.
   if (result == 0 || quit_loading_book) return 1;
@@ -531,7 +554,12 @@ char CreateTextFileIfNeeded() {
     DebugError("CreateTextFileIfNeeded", "No text file name for <%s>", pdf_filename);
     return 0;
   }
-  if (load_control_force_reconvert && ComFileExists(text_filename)) ComFileDelete(text_filename);
+  char facts_name[sizeof(text_filename) + 32];
+  if (!BookLineFactsName(text_filename, facts_name, sizeof(facts_name))) facts_name[0] = 0;
+  if (load_control_force_reconvert && ComFileExists(text_filename)) {
+    ComFileDelete(text_filename);
+    if (facts_name[0] && ComFileExists(facts_name)) ComFileDelete(facts_name);
+  }
   // A cache made from another book of the same name, or from this book before it changed (newer
   // or older), is converted again.
   if (void* cache = OpenCacheOfThisBook(pdf_filename, text_filename)) {
@@ -548,15 +576,31 @@ char CreateTextFileIfNeeded() {
     DebugError("CreateTextFileIfNeeded", "Could not convert file <%s> to text file <%s>", pdf_filename, cache_name);
     return 0;
   }
+  // A PDF's line facts are written beside the text, to a temporary of their own that takes the
+  // facts' name with the text.
+  char facts_temp[sizeof(facts_name)];
+  facts_temp[0] = 0;
+  if (BookIsPdf(pdf_filename) && (!facts_name[0] || !ComFileCreateTemporary(facts_name, facts_temp, sizeof(facts_temp)))) {
+    ComFileReleaseTemporary(temp_name, nullptr);
+    DebugError("CreateTextFileIfNeeded", "Could not convert file <%s> to text file <%s>", pdf_filename, cache_name);
+    return 0;
+  }
+  bc_facts_temp = facts_temp;
   ComFileTakeWriteError();
   // The converters write to text_filename: point it at the temporary while they run.
   memcpy(text_filename, temp_name, sizeof(text_filename));
   char ok = ConvertBook(cache_name);
   memcpy(text_filename, cache_name, sizeof(text_filename));
+  bc_facts_temp.clear();
   const int write_error = ComFileTakeWriteError();
+  auto drop_facts = [&facts_temp]() {
+    if (facts_temp[0]) ComFileReleaseTemporary(facts_temp, nullptr);
+    facts_temp[0] = 0;
+  };
 
   if (!ok || quit_loading_book) {
     // A failed or cancelled conversion leaves nothing behind; the caller sees the cancel.
+    drop_facts();
     ComFileReleaseTemporary(temp_name, nullptr);
     if (!ok && write_error)
       DebugError("CreateTextFileIfNeeded", "Could not write text file <%s> [%s]", cache_name, strerror(write_error));
@@ -565,6 +609,7 @@ char CreateTextFileIfNeeded() {
   // A book the font cannot draw keeps no cache: its next open converts it again and is refused
   // with the same reason, never shown as the blanks a cache would hold.
   if (MostLettersCannotBeShown(temp_name)) {
+    drop_facts();
     ComFileReleaseTemporary(temp_name, nullptr);
     bc_refused_for_font = 1;
     return 0;
@@ -573,6 +618,8 @@ char CreateTextFileIfNeeded() {
   // no record (converted again), never a record that vouches for another book's text.
   const std::string record = RecordName(cache_name);
   ComFileDelete(record.c_str());
+  // So do the line facts of the text it replaces (those of a PDF's text take their place first).
+  if (facts_name[0] && ComFileExists(facts_name)) ComFileDelete(facts_name);
   CacheSource made = before;
   const bool identified = TemporarySource(temp_name, &made);
   // The passes read the file written here, opened before it takes the cache's name.
@@ -580,12 +627,23 @@ char CreateTextFileIfNeeded() {
   CacheSource opened;
   if (!identified || !written || !CacheIdentity(written, &opened) || !SameCache(made, opened)) {
     ComFileClose(written);
+    drop_facts();
     ComFileReleaseTemporary(temp_name, nullptr);
     DebugError("CreateTextFileIfNeeded", "Could not open text file <%s>", temp_name);
     return 0;
   }
+  if (facts_temp[0]) {
+    const bool moved = ComFileReleaseTemporary(facts_temp, facts_name);
+    facts_temp[0] = 0;
+    if (!moved) {
+      ComFileClose(written);
+      ComFileReleaseTemporary(temp_name, nullptr);
+      return 0;
+    }
+  }
   if (!ComFileReleaseTemporary(temp_name, cache_name)) {
     ComFileClose(written);
+    if (facts_name[0] && ComFileExists(facts_name)) ComFileDelete(facts_name);
     return 0;
   }
   bc_made_text_file = 1;

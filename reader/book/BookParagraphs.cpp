@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BookLineFacts.h"
 #include "BookPageBreaks.h"
 #include "ComDebug.h"
 #include "ComFile.h"
@@ -301,7 +302,9 @@ class LineClassifier {
  public:
   void Reset() { code_indent_ = -1; }
   void EmptyLine() { code_indent_ = -1; }
-  PrintedLine Next(const unsigned char* line, uint32_t len, bool printed) {
+  // facts: what the PDF states of the line, null where the book states nothing (or its facts are
+  // not used): then its characters alone decide.
+  PrintedLine Next(const unsigned char* line, uint32_t len, bool printed, const BookLineFacts* facts = nullptr) {
     PrintedLine l;
     if (len > BOOK_READ_LIMIT) len = BOOK_READ_LIMIT;  // a line handed in whole, not read
     l.length = (int16_t)len;
@@ -327,7 +330,15 @@ class LineClassifier {
       code_indent_ = -1;
       return l;
     }
-    if (printed && l.indent > 0) {
+    if (facts) {
+      // The font says what the characters can only suggest: a fixed-pitch line inside a
+      // proportional book is code whatever it holds, and a proportional line never is.
+      code_indent_ = -1;
+      if (facts->flags & BOOK_FACTS_FIXED_PITCH) {
+        l.kind = LineKind::kCode;
+        return l;
+      }
+    } else if (printed && l.indent > 0) {
       const unsigned char last = line[end - 1];
       // Lines that read as code open a block; a statement's end closes only its own line, as
       // prose may wrap after a ";" too.
@@ -517,6 +528,170 @@ int FullLineWidth() { return pl_full_reach; }
 // The longest first word that is taken to have been pushed to the next line.
 const int kLongFirstWord = 15;
 
+// ---- What a PDF states of its lines ----
+// A converted PDF comes with the facts of each of its text file's lines (BookLineFacts.h), read in
+// step with the lines by every pass. Where the book's facts are used, a line is full when the next
+// line's first word would not have fitted after it in points, a vertical gap wider than the body's
+// line spacing ends a paragraph, and the font tells code from prose. A book set entirely in a
+// fixed-pitch font, or whose facts were made with another text, is read by its characters alone.
+bool pl_facts_on;             // the book's facts decide, where a line's are known
+void* pl_facts_file;          // the facts, open during a pass
+uint64_t pl_facts_lines;      // their number
+uint64_t pl_facts_read;       // records read in this pass
+BookLineFacts pl_facts;       // the record of the line being read
+const BookLineFacts* pl_line_facts;  // the facts the parser uses for that line; null for none
+int pl_facts_page;            // pages begun so far in this pass (form feeds)
+// The open paragraph's last line's facts (known only when pl_prev_facts_known) and its page.
+BookLineFacts pl_prev_facts;
+bool pl_prev_facts_known;
+int pl_prev_page;
+// The text block's right edge, in quarter points, on even and on odd pages: the reach of nineteen
+// in twenty of the proportional lines.
+int pl_facts_edge[2];
+// The body's left edge, in quarter points, on even and on odd pages: where most proportional lines
+// open.
+int pl_facts_left[2];
+// The body's distance from baseline to baseline, in quarter points; 0 when too few lines tell it.
+int pl_facts_spacing;
+// A book whose lines are in a fixed-pitch font this often (per cent of the known ones) is read by
+// its characters.
+const int kFixedPitchBook = 90;
+// How far a line may stop before the point where the next word would not have fitted and still be
+// full, in per cent of its font size: the printer spaces words by a little less or more than a
+// blank (a justified line, a ragged right edge that breaks early).
+const int kFactsSlack = 50;
+// A blank's width, in per cent of the font size.
+const int kFactsBlank = 25;
+// A gap between two lines that ends a paragraph: the body's spacing and this share more (per cent).
+const int kFactsGap = 15;
+const int kFactsMinSamples = 8;
+// How near two lines' right ends stand when a justified block ends them together, in quarter points.
+const int kFactsTogether = 2;
+// The right end of the open paragraph's lines before its last one, in quarter points (0 for none).
+int pl_para_right;
+
+void FactsClose() {
+  BookLineFactsClose(pl_facts_file);
+  pl_facts_file = nullptr;
+  pl_line_facts = nullptr;
+}
+
+// Opens the facts for a pass over the text file `text` (and measures the book from them in the
+// width pass). false when the book has none to use.
+bool FactsOpen(void* text, bool measure) {
+  FactsClose();
+  pl_facts_read = 0;
+  pl_facts_page = 0;
+  pl_prev_facts_known = false;
+  if (!measure && !pl_facts_on) return false;
+  pl_facts_file = BookLineFactsOpen(text_filename, ComFileGetSize64(text), &pl_facts_lines);
+  if (!pl_facts_file) return false;
+  if (!measure) return true;
+  static uint32_t edges[2][4096];  // proportional lines by the point their right end reaches
+  static uint32_t lefts[2][4096];  // and by the point where they open
+  static uint32_t gaps[2048];      // baseline distances of consecutive lines, in quarter points
+  memset(edges, 0, sizeof(edges));
+  memset(lefts, 0, sizeof(lefts));
+  memset(gaps, 0, sizeof(gaps));
+  uint64_t known = 0, fixed = 0, lines[2] = {0, 0}, samples = 0;
+  BookLineFacts f, prev = {};
+  while (BookLineFactsRead(pl_facts_file, &f)) {
+    const bool is_known = (f.flags & BOOK_FACTS_KNOWN) != 0;
+    const bool prose = is_known && !(f.flags & BOOK_FACTS_FIXED_PITCH);
+    known += is_known;
+    fixed += is_known && !prose;
+    if (prose) {
+      const int odd = (f.flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0;
+      edges[odd][f.right / 4 < 4095 ? f.right / 4 : 4095]++;
+      lefts[odd][f.left / 4 < 4095 ? f.left / 4 : 4095]++;
+      lines[odd]++;
+      if ((prev.flags & (BOOK_FACTS_KNOWN | BOOK_FACTS_FIXED_PITCH | BOOK_FACTS_ODD_PAGE)) ==
+              (f.flags & (BOOK_FACTS_KNOWN | BOOK_FACTS_FIXED_PITCH | BOOK_FACTS_ODD_PAGE)) &&
+          prev.font_size == f.font_size && f.baseline > prev.baseline && f.baseline - prev.baseline < 2048) {
+        gaps[f.baseline - prev.baseline]++;
+        samples++;
+      }
+    }
+    prev = f;
+  }
+  FactsClose();
+  pl_facts_on = known > 0 && fixed * 100 < known * kFixedPitchBook;
+  if (!pl_facts_on) return false;
+  for (int odd = 0; odd < 2; odd++) {
+    // A parity of few lines (a book of one page) takes the other's edge.
+    const int other = lines[odd] >= (uint64_t)kFactsMinSamples || lines[odd] >= lines[1 - odd] ? odd : 1 - odd;
+    uint64_t seen = 0;
+    pl_facts_edge[odd] = 65535;
+    pl_facts_left[odd] = 0;
+    uint32_t most = 0;
+    for (int n = 0; n < 4096; n++)
+      if (lefts[other][n] > most) most = lefts[other][n], pl_facts_left[odd] = n * 4;
+    for (int n = 0; n < 4096 && lines[other] > 0; n++) {
+      seen += edges[other][n];
+      if (seen * 20 >= lines[other] * 19) {
+        pl_facts_edge[odd] = (n + 1) * 4;
+        break;
+      }
+    }
+  }
+  pl_facts_spacing = 0;
+  if (samples >= (uint64_t)kFactsMinSamples) {
+    uint32_t most = 0;
+    for (int n = 1; n < 2048; n++)
+      if (gaps[n] > most) most = gaps[n], pl_facts_spacing = n;
+  }
+  pl_facts_file = BookLineFactsOpen(text_filename, ComFileGetSize64(text), &pl_facts_lines);
+  pl_facts_on = pl_facts_file != nullptr;
+  return pl_facts_on;
+}
+
+// Reads the record of the next line of the text file (the bytes read, a piece of a longer line
+// included); pl_line_facts then points at it when it is known and the facts are used.
+void FactsNextLine(const char* line) {
+  pl_line_facts = nullptr;
+  if (!pl_facts_file) return;
+  // A line longer than a read arrives in pieces, which the records do not count: the facts are of
+  // no use from there on.
+  if (strlen(line) + 1 >= BOOK_READ_LIMIT || !BookLineFactsRead(pl_facts_file, &pl_facts)) {
+    FactsClose();
+    pl_facts_on = false;
+    return;
+  }
+  pl_facts_read++;
+  for (const char* p = line; *p == '\f'; p++) pl_facts_page++;
+  if (pl_facts_on && (pl_facts.flags & BOOK_FACTS_KNOWN)) pl_line_facts = &pl_facts;
+}
+
+// At the end of a pass: false when the facts did not count the text's lines (another text).
+bool FactsEndPass() {
+  const bool whole = !pl_facts_file || pl_facts_read == pl_facts_lines;
+  FactsClose();
+  if (!whole) pl_facts_on = false;
+  return whole;
+}
+
+// Whether the open paragraph's last line (prev) was cut by the printer before the line cur, by
+// what the PDF states of both: its right end reached the point where cur's first word would not
+// have fitted after it, and no gap wider than the body's spacing parts them.
+bool FactsCut(const BookLineFacts& prev, const BookLineFacts& cur, bool same_page) {
+  const int64_t size = prev.font_size * 2;  // quarter points
+  const int edge = pl_facts_edge[(prev.flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0];
+  const int64_t reach = (int64_t)prev.right + size * kFactsBlank / 100 + cur.first_word;
+  // A block set narrower than the text (a quotation) has an edge of its own, where its justified
+  // lines end together: the line after, or one before in the paragraph, ends where this one does.
+  // Only a line of a block of text counts: it opens near the body's left edge and spans most of the
+  // measure (not a row of an array or a centred formula whose ends line up).
+  const int left = pl_facts_left[(prev.flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0], measure = edge - left;
+  const bool text_line = measure > 0 && (prev.left - left) * 5 <= measure && (prev.right - prev.left) * 3 >= measure * 2;
+  auto together = [&prev](int right) { return right > 0 && abs((int)prev.right - right) <= kFactsTogether; };
+  const bool justified = text_line && (together(cur.right) || together(pl_para_right));
+  if (!justified && reach * 100 < (int64_t)edge * 100 - size * kFactsSlack) return false;
+  if (same_page && pl_facts_spacing > 0 && cur.baseline > prev.baseline &&
+      (int64_t)(cur.baseline - prev.baseline) * 100 > (int64_t)pl_facts_spacing * (100 + kFactsGap))
+    return false;
+  return true;
+}
+
 // The words a hyphen never cuts off: a hyphen before them at a line's end stands for a word the
 // next compound completes ("short-" / "and long-term").
 bool IsJoiningWord(const unsigned char* p, uint32_t n) {
@@ -626,15 +801,19 @@ char RunPass(const char* name, char pass, bool* quit) {
   void* file = BookOpenTextFileForPass(name);
   if (!file) return 0;
   ParseLinesStart();
+  FactsOpen(file, false);
   uint32_t index = 0;
   while (ComFileReadLine(file, buffer, BOOK_READ_LIMIT)) {
+    FactsNextLine(buffer);
     if (PageBreaksIncludeThisLineFromFile(index++)) {
       if (!ParseLinesDoLineFromFile((unsigned char*)buffer, pass)) {
         DebugError(name, "ParseLinesDoLineFromFile() failed");
+        FactsClose();
         return ComFileCloseAndFail(file);
       }
     }
     if (quit_loading_book) {
+      FactsClose();
       ComFileClose(file);
       if (pass != 0) num_lines = pl_pass0_count;
       *quit = true;
@@ -643,9 +822,11 @@ char RunPass(const char* name, char pass, bool* quit) {
     if (pass != 0 && num_lines > pl_pass0_count) {
       DebugError(name, "Internal Error");
       num_lines = pl_pass0_count;
+      FactsClose();
       return ComFileCloseAndFail(file);
     }
   }
+  FactsEndPass();
   if (BookTextFilePassFailed(file, name)) {
     if (pass != 0) num_lines = pl_pass0_count;
     return ComFileCloseAndFail(file);
@@ -686,6 +867,7 @@ char ParseLinesStart() {
   pl_piece_len = -1;
   pl_classifier.Reset();
   pl_line_at = 0;
+  pl_prev_facts_known = false;
   if (HasEntry(0)) {
     line_list[0].length = 0;
     if (line_list[0].text) line_list[0].text[0] = 0;
@@ -757,19 +939,30 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   // classified again).
   const bool recorded = pl_printed_lines && place < pl_lines.size() &&
                         pl_lines[place].length == (int16_t)(len < BOOK_READ_LIMIT ? len : BOOK_READ_LIMIT);
+  const BookLineFacts* facts = pl_line_facts;
   PrintedLine classified;
-  if (!recorded) classified = pl_classifier.Next(line, len, pl_printed_lines);
+  if (!recorded) classified = pl_classifier.Next(line, len, pl_printed_lines, facts);
   const PrintedLine& cur = recorded ? pl_lines[place] : classified;
   const int indent = cur.indent;
   const unsigned char* text = line;  // what the paragraph takes of the line
   uint32_t text_len = len;
   bool blank = false;
+  // A fixed-pitch line that a proportional line runs into, cut by the printer where it stood, is
+  // the end of that line's sentence, not code: a name or an address set in the code font ("the
+  // field data in the struct" / "glp_vertex.)").
+  bool code_in_sentence = false;
   if (!pl_last_line_finished) {
     const PrintedLine& prev = pl_prev;
     // The line before was cut by the printer where this line's first word would not have fitted
     // after it, or where a sentence plainly runs on from it into this line.
-    const bool full = (int64_t)prev.end + 1 + cur.first_word >= (int64_t)FullLineWidth();
-    const bool runs_on = prev.cut_end && cur.lower_start;
+    bool full = (int64_t)prev.end + 1 + cur.first_word >= (int64_t)FullLineWidth();
+    bool runs_on = prev.cut_end && cur.lower_start;
+    if (facts && pl_prev_facts_known) {
+      // The PDF states where the printer cut: a line that stops short ends its paragraph, whatever
+      // case the next line opens in.
+      full = FactsCut(pl_prev_facts, *facts, pl_prev_page == pl_facts_page);
+      runs_on = false;
+    }
     // The line goes on with the open paragraph when it stands where the paragraph's last line
     // stood (an indented block is one paragraph), or further out after a first line set in by a
     // few blanks. An item's next line stands under its text, or under its mark where the item
@@ -782,12 +975,14 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
         indent < pl_prev_indent && pl_para_lines == 1 && pl_prev_indent - indent <= kFirstLineIndent;
     const bool depth = pl_printed_lines ? same_depth || after_first_line_indent : indent == 0;
     bool goes_on = (full || runs_on) && depth;
+    code_in_sentence = facts && pl_prev_facts_known && goes_on && cur.kind == LineKind::kCode &&
+                       prev.kind == LineKind::kProse && !(pl_prev_facts.flags & BOOK_FACTS_FIXED_PITCH);
     if (cur.kind == LineKind::kEntry) {
       // An entry begins its own paragraph, unless its mark only opens the next line of a sentence
       // cut at a full line ("two steps:" / "(1) assert copyright"); the next item of a list that
       // the paragraph opened never does ("- fixed" / "- also fixed").
       goes_on = full && depth && cur.sentence_mark && prev.open_end && cur.mark_shape != pl_first_mark_shape;
-    } else if (cur.kind != LineKind::kProse) {
+    } else if (cur.kind != LineKind::kProse && !code_in_sentence) {
       goes_on = false;
     }
     if (prev.heading && cur.capital) goes_on = false;  // a numbered heading and its text
@@ -814,6 +1009,11 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   if (pl_para_lines == 0) pl_first_mark_shape = cur.mark_shape;
   pl_para_lines++;
   pl_prev = cur;
+  if (pl_para_lines == 1) pl_para_right = 0;
+  else if (pl_prev_facts_known && pl_prev_facts.right > pl_para_right) pl_para_right = pl_prev_facts.right;
+  pl_prev_facts_known = facts != nullptr;
+  if (facts) pl_prev_facts = *facts;
+  pl_prev_page = pl_facts_page;
   pl_prev_indent = cur.text_indent;
   pl_prev_item_indent = cur.item_indent;
   pl_piece_len = -1;
@@ -825,8 +1025,11 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   // Rows, code, separators and contents entries are paragraphs of their own; so is what follows
   // a divider's form feed. A line that stops so short that only an unusually long word could
   // have made it full ends its paragraph here, unless its sentence runs on.
-  const bool may_go_on = cur.cut_end || (int64_t)cur.end + 1 + kLongFirstWord >= (int64_t)FullLineWidth();
-  if (divider_line || cur.complete || (cur.kind != LineKind::kProse && cur.kind != LineKind::kEntry) || !may_go_on)
+  // Where the PDF states where the line ends, the next line's first word decides.
+  const bool may_go_on =
+      facts || cur.cut_end || (int64_t)cur.end + 1 + kLongFirstWord >= (int64_t)FullLineWidth();
+  if (divider_line || cur.complete ||
+      (cur.kind != LineKind::kProse && cur.kind != LineKind::kEntry && !code_in_sentence) || !may_go_on)
     CloseParagraph(pass);
   return pl_too_many ? 0 : 1;
 }
@@ -860,6 +1063,11 @@ char GetMaxLineWidthInTextFile() {
   int cut_end = -1;  // the width of the last line when it ended inside a sentence, else -1
   pl_printed_lines = false;
   pl_lines_are_paragraphs = BookLinesAreParagraphs();
+  pl_facts_on = false;
+  // Only a PDF's text has facts: nothing is looked for beside a text book.
+  const size_t name_len = strnlen(pdf_filename, sizeof(pdf_filename));
+  if (!pl_lines_are_paragraphs && !(name_len > 4 && !strcasecmp(pdf_filename + name_len - 4, ".txt")))
+    FactsOpen(file, true);
   pl_classifier.Reset();
   ForgetClassifiedLines();
   uint64_t text_lines = 0, bytes = 0;
@@ -868,6 +1076,7 @@ char GetMaxLineWidthInTextFile() {
   int piece_len = -1;
   uint32_t index = 0;
   while (ComFileReadLine(file, buffer, BOOK_READ_LIMIT)) {
+    FactsNextLine(buffer);
     if (!PageBreaksIncludeThisLineFromFile(index++)) continue;
     int len = (int)strlen(buffer);
     bytes += (uint64_t)len + 1;
@@ -884,7 +1093,7 @@ char GetMaxLineWidthInTextFile() {
       continue;
     }
     // The body is measured on its prose and items: rows, code and contents run to other widths.
-    const PrintedLine l = pl_classifier.Next(line, text_len, true);
+    const PrintedLine l = pl_classifier.Next(line, text_len, true, pl_line_facts);
     pl_lines.push_back(l);
     const bool body = l.kind == LineKind::kProse || (l.kind == LineKind::kEntry && !l.complete);
     if (l.kind == LineKind::kProse && cut_end >= 0 && l.lower_start) {
@@ -914,6 +1123,8 @@ char GetMaxLineWidthInTextFile() {
       if (piece_len > 0) memcpy(piece, at, (size_t)piece_len);
     }
   }
+  // Facts that did not count the text's lines are of another text: the lines are classified anew.
+  if (!FactsEndPass()) ForgetClassifiedLines();
   if (BookTextFilePassFailed(file, "GetMaxLineWidthInTextFile")) return ComFileCloseAndFail(file);
   ComFileClose(file);
   if (max_line_width == 0) {

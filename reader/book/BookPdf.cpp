@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <poppler/Error.h>
@@ -30,6 +32,7 @@
 #include <poppler/goo/GooString.h>
 #include <poppler/goo/gfile.h>
 
+#include "BookLineFacts.h"
 #include "ComFile.h"
 
 _PdfProgressProc pdftotext_displayProgressProc = nullptr;
@@ -40,6 +43,7 @@ namespace {
 
 // Settings of the next calls.
 _PdfTextMapProc pdftotext_textMapProc = nullptr;
+std::string pt_line_facts_name;  // empty: no line facts
 int pt_workers = 0;                // 0: as many as cores
 int64_t pt_in_memory_limit = -1;  // negative: a quarter of the machine's memory
 const int kMaxWorkers = 16;
@@ -203,6 +207,8 @@ std::string PdfDefaultOutputName(const char* pdf) {
 struct PdfTextFile {
   void* file;
   bool failed;
+  uint64_t bytes;  // written so far
+  char last;       // the last byte written
 };
 
 void PdfWriteBytes(PdfTextFile* out, const char* text, size_t len) {
@@ -210,6 +216,8 @@ void PdfWriteBytes(PdfTextFile* out, const char* text, size_t len) {
   while (!out->failed && len > 0) {
     const size_t n = len < kMaxWrite ? len : kMaxWrite;
     if (!ComFileWrite(out->file, text, static_cast<uint32_t>(n))) out->failed = true;
+    out->bytes += n;
+    out->last = text[n - 1];
     text += n;
     len -= n;
   }
@@ -243,6 +251,186 @@ void PdfWritePage(PdfTextFile* out, const std::string& text, _PdfTextMapProc map
 void PdfEndMappedText(PdfTextFile* out, _PdfTextMapProc map) {
   char tail[16];
   if (map) PdfWriteBytes(out, tail, map(nullptr, 0, tail));
+}
+
+// ---- The line facts ----
+
+// A line of the text device (one of its text lines: the dump writes each whole, one or more on a
+// line of the text), with what its words say.
+struct PdfLinePiece {
+  double left, right, top, base;
+  double size;        // its first word's font size
+  double first_word;  // its first word's width, up to the first blank the dump writes
+  std::string chars;  // the bytes of its words without blanks, as the dump writes them
+  int fixed = 0;      // letters in a fixed-pitch font
+  int letters = 0;
+};
+
+// What the page shows of a font's advances: a font is fixed-pitch where the file says so, or where
+// every character it set on the page (several, of several kinds) advances as far.
+struct PdfFontAdvances {
+  double least = 1e9, most = 0;
+  int chars = 0;
+  bool kinds = false;  // characters of more than one kind
+  bool letters = false;
+  Unicode first = 0;
+};
+
+bool PdfFixedPitch(const TextFontInfo* font, const PdfFontAdvances& a) {
+  if (font && font->isFixedWidth()) return true;
+  return a.chars >= 6 && a.kinds && a.letters && a.most <= a.least * 1.03;
+}
+
+// The facts of every line of the page's text (as the dump wrote it, UTF-8 or Latin-1, in the
+// encoding the words are read in), one record per line end, into out. The dump writes each of the
+// device's text lines whole, those on one baseline side by side in one line of the text, in order
+// of their tops: so the text lines, in that order, are matched to the lines of the text by their
+// characters, blanks aside. A text line is taken for a line of the text when its characters are
+// the next characters of that line, among the next few text lines not yet taken; a line that
+// cannot be matched whole says nothing (its record is not known), and the text lines after it are
+// still taken by later lines.
+void PdfPageFacts(TextOutputDev* dev, const std::string& text, bool odd_page, std::vector<BookLineFacts>* out) {
+  out->clear();
+  std::unordered_map<const TextFontInfo*, PdfFontAdvances> fonts;
+  for (const TextFlow* flow = dev->getFlows(); flow; flow = flow->getNext())
+    for (const TextBlock* block = flow->getBlocks(); block; block = block->getNext())
+      for (const TextLine* line = block->getLines(); line; line = line->getNext())
+        for (const TextWord* w = line->getWords(); w; w = w->getNext()) {
+          if (w->getRotation() != 0 || w->getFontSize() <= 0) continue;
+          for (int i = 0; i < w->getLength(); i++) {
+            PdfFontAdvances& a = fonts[w->getFontInfo(i)];
+            const double advance = (w->getEdge(i + 1) - w->getEdge(i)) / w->getFontSize();
+            const Unicode c = *w->getChar(i);
+            if (c == ' ' || advance <= 0) continue;
+            a.least = std::min(a.least, advance);
+            a.most = std::max(a.most, advance);
+            if (a.chars++ == 0) a.first = c;
+            if (c != a.first) a.kinds = true;
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) a.letters = true;
+          }
+        }
+  std::vector<PdfLinePiece> pieces;
+  for (const TextFlow* flow = dev->getFlows(); flow; flow = flow->getNext())
+    for (const TextBlock* block = flow->getBlocks(); block; block = block->getNext())
+      for (const TextLine* line = block->getLines(); line; line = line->getNext()) {
+        PdfLinePiece p;
+        bool first = true, in_first_word = true, upright = true;
+        for (const TextWord* w = line->getWords(); w; w = w->getNext()) {
+          if (w->getRotation() != 0) upright = false;
+          double x0, y0, x1, y1;
+          w->getBBox(&x0, &y0, &x1, &y1);
+          if (first) {
+            p.left = x0, p.right = x1, p.top = y0, p.base = w->getBaseline(), p.size = w->getFontSize();
+            first = false;
+          }
+          p.left = std::min(p.left, x0);
+          p.right = std::max(p.right, x1);
+          p.top = std::min(p.top, y0);
+          if (in_first_word) p.first_word = x1 - p.left;
+          in_first_word = in_first_word && !w->getSpaceAfter();
+          std::unique_ptr<GooString> s(w->getText());
+          for (int i = 0; s && i < s->getLength(); i++)
+            if (s->getChar(i) != ' ') p.chars += s->getChar(i);
+          for (int i = 0; i < w->getLength(); i++) {
+            const TextFontInfo* font = w->getFontInfo(i);
+            p.letters++;
+            if (PdfFixedPitch(font, fonts[font])) p.fixed++;
+          }
+        }
+        if (!first && upright && !p.chars.empty()) pieces.push_back(std::move(p));
+      }
+  std::stable_sort(pieces.begin(), pieces.end(), [](const PdfLinePiece& a, const PdfLinePiece& b) {
+    return a.top != b.top ? a.top < b.top : a.left < b.left;
+  });
+  // How many of the text lines not yet taken are tried for the next characters of a line: enough
+  // for the lines one baseline gathers (a row of a table) and those the dump orders otherwise.
+  const size_t kLookAhead = 24;
+  std::vector<char> taken(pieces.size(), 0);
+  size_t next = 0;  // the first text line not yet taken
+  std::string chars;
+  std::vector<size_t> found;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) break;  // the page's last bytes (its form feed) end no line
+    chars.clear();
+    for (size_t i = at; i < end; i++)
+      if (text[i] != ' ' && text[i] != '\f' && text[i] != '\r') chars += text[i];
+    at = end + 1;
+    BookLineFacts f = {};
+    found.clear();
+    for (size_t pos = 0; pos < chars.size();) {
+      size_t match = pieces.size();
+      for (size_t i = next, tried = 0; i < pieces.size() && tried < kLookAhead; i++) {
+        if (taken[i]) continue;
+        tried++;
+        const std::string& c = pieces[i].chars;
+        if (!chars.compare(pos, c.size(), c)) {
+          match = i;
+          break;
+        }
+      }
+      if (match == pieces.size()) {
+        found.clear();
+        break;
+      }
+      found.push_back(match);
+      pos += pieces[match].chars.size();
+    }
+    if (!found.empty()) {
+      double left = 1e9, right = -1e9, top = 1e9;
+      int fixed = 0, letters = 0;
+      size_t leftmost = found[0];
+      for (size_t i : found) {
+        taken[i] = 1;
+        const PdfLinePiece& p = pieces[i];
+        if (p.left < left) left = p.left, leftmost = i;
+        right = std::max(right, p.right);
+        top = std::min(top, p.top);
+        fixed += p.fixed;
+        letters += p.letters;
+      }
+      while (next < pieces.size() && taken[next]) next++;
+      const PdfLinePiece& first = pieces[leftmost];
+      f.left = BookLineFactsQuarterPoints(left);
+      f.right = BookLineFactsQuarterPoints(right);
+      f.top = BookLineFactsQuarterPoints(top);
+      f.baseline = BookLineFactsQuarterPoints(first.base);
+      f.first_word = BookLineFactsQuarterPoints(first.first_word);
+      const double half_points = first.size * 2 + 0.5;
+      f.font_size = half_points >= 255 ? 255 : half_points < 0 ? 0 : static_cast<uint8_t>(half_points);
+      f.flags = BOOK_FACTS_KNOWN;
+      if (fixed * 5 >= letters * 4) f.flags |= BOOK_FACTS_FIXED_PITCH;
+    }
+    if (odd_page) f.flags |= BOOK_FACTS_ODD_PAGE;
+    out->push_back(f);
+  }
+}
+
+// The line facts as written: beside the text, every write checked.
+struct PdfFactsFile {
+  void* file = nullptr;
+  bool failed = false;
+  uint64_t lines = 0;
+};
+
+void PdfWriteFacts(PdfFactsFile* out, const std::vector<BookLineFacts>& facts) {
+  if (!out->file || out->failed || facts.empty()) return;
+  if (!ComFileWrite(out->file, facts.data(), static_cast<uint32_t>(facts.size() * sizeof(BookLineFacts))))
+    out->failed = true;
+  out->lines += facts.size();
+}
+
+// The end of the line facts, once the whole text is written: a record for a last line that no line
+// end closes (the lone form feed after the last page), then the trailer. true when all of it was
+// written.
+bool PdfEndFacts(PdfFactsFile* out, const PdfTextFile& text) {
+  if (!out->file) return true;
+  if (text.bytes > 0 && text.last != '\n') PdfWriteFacts(out, std::vector<BookLineFacts>(1, BookLineFacts{}));
+  const BookLineFactsTrailer t = BookLineFactsMakeTrailer(out->lines, text.bytes);
+  if (!out->failed && !ComFileWrite(out->file, &t, sizeof(t))) out->failed = true;
+  const bool closed = ComFileClose(out->file);
+  out->file = nullptr;
+  return closed && !out->failed;
 }
 
 // ---- The book as the library reads it ----
@@ -321,19 +509,24 @@ int64_t PdfInMemoryLimit() {
 struct PdfTextOptions {
   bool phys_layout, raw_order, page_breaks;
   EndOfLineKind eol;
+  bool facts;  // the facts of each page's lines are wanted
 };
 
 void PdfCollectText(void* stream, const char* text, int len) {
   if (len > 0) static_cast<std::string*>(stream)->append(text, static_cast<size_t>(len));
 }
 
-// A document and a text device of its own, which write each page's text into `text`.
+// A document and a text device of its own, which write each page's text into `text` (and, when
+// asked, the facts of its lines into `facts`).
 struct PdfExtractor {
   std::unique_ptr<PDFDoc> doc;
   std::string text;
   std::unique_ptr<TextOutputDev> dev;
+  bool want_facts = false;
+  std::vector<BookLineFacts> facts;
 
   bool Start(const PdfTextOptions& o) {
+    want_facts = o.facts;
     dev = std::make_unique<TextOutputDev>(PdfCollectText, &text, o.phys_layout, 0.0, o.raw_order);
     if (!dev->isOk()) return false;
     dev->setTextEOL(o.eol);
@@ -344,6 +537,7 @@ struct PdfExtractor {
   void Page(int page, bool (*abort)(void*), void* data) {
     text.clear();
     doc->displayPage(dev.get(), page, 72, 72, 0, false, true, false, abort, data);
+    if (want_facts) PdfPageFacts(dev.get(), text, page % 2 == 1, &facts);
   }
 };
 
@@ -373,6 +567,7 @@ struct PdfJob {
   std::condition_variable room;     // to the workers: pages written, or the stop
   int taken = 0, done = 0, written = 0;
   std::vector<std::string> text;  // by page index, from taken until written
+  std::vector<std::vector<BookLineFacts>> facts;  // the same, when they are wanted
   std::vector<char> ready;
   bool failed = false;
   std::atomic<bool> stop{false};
@@ -410,6 +605,7 @@ void PdfWork(PdfJob* job, std::unique_ptr<PDFDoc> doc) {
         {
           std::lock_guard<std::mutex> lock(job->m);
           job->text[index].swap(ex.text);
+          job->facts[index].swap(ex.facts);
           job->ready[index] = 1;
           job->done++;
         }
@@ -447,8 +643,8 @@ const auto kProgressPoll = std::chrono::milliseconds(50);
 // Extracts pages first .. first + pages - 1 of the book in memory on `workers` threads (first_doc
 // is the document opened to check the book) and writes them in page order on this thread.
 PdfEnd PdfExtractInParallel(const PdfBytes& book, std::unique_ptr<PDFDoc> first_doc, const PdfTextOptions& options,
-                            int first, int pages, int workers, PdfTextFile* out, _PdfTextMapProc map,
-                            _PdfProgressProc proc) {
+                            int first, int pages, int workers, PdfTextFile* out, PdfFactsFile* facts,
+                            _PdfTextMapProc map, _PdfProgressProc proc) {
   PdfJob job;
   job.book = &book;
   job.options = options;
@@ -456,6 +652,7 @@ PdfEnd PdfExtractInParallel(const PdfBytes& book, std::unique_ptr<PDFDoc> first_
   job.pages = pages;
   job.ahead = 4 * workers;
   job.text.resize(static_cast<size_t>(pages));
+  job.facts.resize(static_cast<size_t>(pages));
   job.ready.assign(static_cast<size_t>(pages), 0);
   {
     // Colour profiles the library makes once for the whole process on first use: made here, before
@@ -477,10 +674,12 @@ PdfEnd PdfExtractInParallel(const PdfBytes& book, std::unique_ptr<PDFDoc> first_
   int reported = 0;  // pages told to the progress procedure
   auto asked = std::chrono::steady_clock::now();
   std::vector<std::string> batch;
+  std::vector<std::vector<BookLineFacts>> batch_facts;
   std::vector<char> mapped;
   for (;;) {
     int done;
     batch.clear();
+    batch_facts.clear();
     {
       std::unique_lock<std::mutex> lock(job.m);
       job.changed.wait_for(lock, kProgressPoll, [&] { return job.failed || job.done > reported; });
@@ -489,12 +688,15 @@ PdfEnd PdfExtractInParallel(const PdfBytes& book, std::unique_ptr<PDFDoc> first_
       for (int i = job.written; i < pages && job.ready[i]; i++) {
         batch.emplace_back();
         batch.back().swap(job.text[i]);
+        batch_facts.emplace_back();
+        batch_facts.back().swap(job.facts[i]);
         job.ready[i] = 0;
       }
     }
-    for (std::string& page : batch) {
-      PdfWritePage(out, page, map, &mapped);
-      std::string().swap(page);
+    for (size_t i = 0; i < batch.size(); i++) {
+      PdfWritePage(out, batch[i], map, &mapped);
+      PdfWriteFacts(facts, batch_facts[i]);
+      std::string().swap(batch[i]);
     }
     if (out->failed) return kPdfWriteFailed;
     if (!batch.empty()) {
@@ -524,7 +726,8 @@ PdfEnd PdfExtractInParallel(const PdfBytes& book, std::unique_ptr<PDFDoc> first_
 
 // The book read from its file on this thread alone, page after page.
 PdfEnd PdfExtractInline(std::unique_ptr<PDFDoc> doc, const PdfSource& source, const PdfTextOptions& options,
-                        int first, int last, PdfTextFile* out, _PdfTextMapProc map, _PdfProgressProc proc) {
+                        int first, int last, PdfTextFile* out, PdfFactsFile* facts, _PdfTextMapProc map,
+                        _PdfProgressProc proc) {
   PdfExtractor ex;
   ex.doc = std::move(doc);
   if (!ex.Start(options)) return kPdfWriteFailed;
@@ -533,6 +736,7 @@ PdfEnd PdfExtractInline(std::unique_ptr<PDFDoc> doc, const PdfSource& source, co
     ex.Page(page, nullptr, nullptr);
     if (source.failed) return kPdfReadFailed;
     PdfWritePage(out, ex.text, map, &mapped);
+    PdfWriteFacts(facts, ex.facts);
     if (out->failed) return kPdfWriteFailed;
     if (proc && !static_cast<unsigned char>(proc(first, last, page))) return kPdfStopped;
   }
@@ -545,7 +749,8 @@ int PdfConvert(const char* pdf_name, const char* out_name) {
   // The converted text file is single-byte: Latin-1 unless the caller names another encoding, or
   // UTF-8 for the caller's own map to single bytes.
   globalParams->setTextEncoding(map ? "UTF-8" : pt_text_enc_name[0] ? pt_text_enc_name : "Latin1");
-  PdfTextOptions options = {pt_phys_layout, pt_raw_order, !pt_no_page_breaks, TextOutputDev::defaultEndOfLine()};
+  PdfTextOptions options = {pt_phys_layout, pt_raw_order, !pt_no_page_breaks, TextOutputDev::defaultEndOfLine(),
+                            !pt_line_facts_name.empty()};
   if (pt_text_eol[0]) {
     if (!strcmp(pt_text_eol, "unix"))
       options.eol = eolUnix;
@@ -601,8 +806,16 @@ int PdfConvert(const char* pdf_name, const char* out_name) {
   int first = pt_first_page < 1 ? 1 : pt_first_page;
   int last = (pt_last_page < 1 || pt_last_page > num_pages) ? num_pages : pt_last_page;
 
-  PdfTextFile out = {ComFileCreateForWriting(text_name.c_str()), false};
+  PdfTextFile out = {ComFileCreateForWriting(text_name.c_str()), false, 0, 0};
   if (!out.file) return 2;
+  PdfFactsFile facts;
+  if (options.facts) {
+    facts.file = ComFileOpenForWriting(pt_line_facts_name.c_str());
+    if (!facts.file) {
+      ComFileDiscard(out.file);
+      return 2;
+    }
+  }
   if (pt_html_meta) PdfWriteStr(&out, "<html>\n<head>\n</head>\n<body>\n<pre>\n");
   if (map) {
     char dropped[16];
@@ -614,15 +827,17 @@ int PdfConvert(const char* pdf_name, const char* out_name) {
   if (first <= last && !out.failed) {
     if (bytes)
       end = PdfExtractInParallel(book, std::move(doc), options, first, last - first + 1,
-                                 pdftotext_workersFor(last - first + 1), &out, map, proc);
+                                 pdftotext_workersFor(last - first + 1), &out, &facts, map, proc);
     else
-      end = PdfExtractInline(std::move(doc), *source, options, first, last, &out, map, proc);
+      end = PdfExtractInline(std::move(doc), *source, options, first, last, &out, &facts, map, proc);
   }
   if (end == kPdfDone) PdfEndMappedText(&out, map);
   if (end == kPdfDone && pt_html_meta) PdfWriteStr(&out, "</pre>\n</body>\n</html>\n");
+  if (end == kPdfDone && !out.failed && !PdfEndFacts(&facts, out)) end = kPdfWriteFailed;
   if (end != kPdfDone || out.failed) {
     // A text cut short by a failed read, a failed write or a stop is not the book: what was
     // written never takes the output's name (the file layer has logged a read or write).
+    ComFileDiscard(facts.file);
     ComFileDiscard(out.file);
     return end == kPdfStopped ? 0 : end == kPdfReadFailed ? 1 : 2;
   }
@@ -633,6 +848,8 @@ int PdfConvert(const char* pdf_name, const char* out_name) {
 }  // namespace
 
 void pdftotext_setTextMapProc(_PdfTextMapProc proc) { pdftotext_textMapProc = proc; }
+
+void pdftotext_setLineFactsName(const char* path) { pt_line_facts_name = path ? path : ""; }
 
 void pdftotext_setWorkers(int workers) { pt_workers = workers > 0 ? workers : 0; }
 

@@ -32,6 +32,12 @@ void pdftotext_setDisplayProgressProc(_PdfProgressProc proc);
 typedef size_t (*_PdfTextMapProc)(const char* text, size_t len, char* out);
 void pdftotext_setTextMapProc(_PdfTextMapProc proc);
 
+// The file the next calls write the line facts of the text into (see BookLineFacts.h): one record
+// per line of the text file, then the trailer naming the text; null (the default) writes none. A
+// conversion that fails or is stopped leaves the file cut or empty; the caller discards it with
+// the text.
+void pdftotext_setLineFactsName(const char* path);
+
 // The number of worker threads of the next calls: 0 (the default) as many as the cores this
 // process may run on, at most 16, and fewer for books of over 8000 pages (each worker's document
 // keeps the pages it has gone through); never more than the pages to extract.

@@ -23,6 +23,7 @@
 
 #include "BookCache.h"
 #include "BookChars.h"
+#include "BookLineFacts.h"
 #include "BookPdf.h"
 #include "Config.h"
 #include "ComDebug.h"
@@ -76,10 +77,11 @@ class BookCacheTest : public BookFolderTest {
     }
     return left;
   }
-  // Deletes the cache and the record of its book.
+  // Deletes the cache, the record of its book and a PDF's line facts.
   void DropCache() {
     unlink(text_filename);
     unlink((std::string(text_filename) + ".src").c_str());
+    unlink((std::string(text_filename) + ".lines").c_str());
   }
   // Runs CreateTextFileIfNeeded in a child process; its answer, or -1 when the child died.
   // fsize_limit > 0 limits the size of every file the child writes, as a full disk does.
@@ -414,7 +416,10 @@ TEST_F(BookCacheTest, TwoConversionsOfOneBookAtOnceLeaveOneGoodCache) {
     EXPECT_EQ(whole, Read(text_filename));
     std::vector<std::string> left = Leftovers({name});
     std::sort(left.begin(), left.end());
-    EXPECT_EQ((std::vector<std::string>{"Long.txt", "Long.txt.src"}), left);
+    if (name == "Long.pdf")
+      EXPECT_EQ((std::vector<std::string>{"Long.txt", "Long.txt.lines", "Long.txt.src"}), left);
+    else
+      EXPECT_EQ((std::vector<std::string>{"Long.txt", "Long.txt.src"}), left);
     DropCache();
     unlink((dir_ + "/" + name).c_str());
   }
@@ -979,6 +984,56 @@ TEST_F(BookCacheTest, ProgressCallbackAnswersStopOnceCancelled) {
   quit_loading_book = 1;
   EXPECT_EQ(0, DisplayProgressProc(1, 4, 2));
   EXPECT_EQ(3, main_fake_calls.progress_calls);
+}
+
+
+// A PDF's cache comes with the facts of its text's lines beside it, one record a line, made by the
+// same conversion; a cache without them, or with facts of another text, is converted again.
+TEST_F(BookCacheTest, APdfCacheKeepsTheFactsOfItsLines) {
+  ASSERT_TRUE(PdfFixtureWriteSampleBook(dir_ + "/Harbour.pdf", 3));
+  const std::string facts = dir_ + "/Harbour.txt.lines";
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool converted;
+  } cases[] = {
+      {"untouched", [] {}, false},
+      {"no facts", [&] { unlink(facts.c_str()); }, true},
+      {"facts cut", [&] { ASSERT_EQ(0, truncate(facts.c_str(), 30)); }, true},
+      {"facts of a text of another size",
+       [&] {
+         std::string bytes = Read(facts);
+         bytes[bytes.size() - 8] ^= 1;  // the trailer's size of the text
+         WriteBytes(facts, bytes);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseBook("Harbour.pdf", "Harbour");
+    load_control_force_reconvert = 1;
+    ASSERT_EQ(1, CreateTextFileIfNeeded()) << Log();
+    load_control_force_reconvert = 0;
+    BookTextFileRelease();
+    const std::string text = Read(text_filename);
+    const uint64_t lines = (uint64_t)std::count(text.begin(), text.end(), '\n') + (text.back() != '\n');
+    uint64_t counted = 0;
+    void* f = BookLineFactsOpen(text_filename, (int64_t)text.size(), &counted);
+    ASSERT_TRUE(f) << "the facts beside a new cache";
+    EXPECT_EQ(lines, counted);
+    BookLineFacts first = {};
+    EXPECT_TRUE(BookLineFactsRead(f, &first));
+    EXPECT_TRUE(first.flags & BOOK_FACTS_KNOWN) << "the page's first line is found";
+    BookLineFactsClose(f);
+    c.change();
+    ASSERT_EQ(1, CreateTextFileIfNeeded());
+    EXPECT_EQ(c.converted ? 1 : 0, CreateTextFileMadeByLastLoad());
+    BookTextFileRelease();
+    EXPECT_EQ(text, Read(text_filename));
+    f = BookLineFactsOpen(text_filename, (int64_t)text.size(), &counted);
+    EXPECT_TRUE(f) << "the facts made again with the text";
+    BookLineFactsClose(f);
+  }
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 
+#include "BookCache.h"
 #include "BookHtml.h"
+#include "support_PdfFixtures.h"
+
+#include <cairo.h>
 
 namespace {
 
@@ -668,6 +672,197 @@ TEST_F(ParagraphsTest, WhatTheAuthorSetApartStaysApart) {
     for (const std::string& p : c.paragraphs) expected.push_back({p, 0});
     EXPECT_EQ(expected, Paragraphs());
     FreeParagraphs();
+  }
+}
+
+
+// One-page PDFs set as printers set them, in real faces (DejaVu Serif for prose, DejaVu Sans Mono
+// for code), converted through the cache as a book is loaded: where the PDF states what a line is
+// (its font, where it ends in points, how far it stands from the line before), the paragraphs are
+// those the page shows, whatever characters the lines hold.
+class PdfParagraphsTest : public ParagraphsTest {
+ protected:
+  // A block of text on the page: a paragraph broken into lines of the column's width (justified,
+  // or with a ragged right edge), or lines as given (at the left, or set against the right edge).
+  enum Kind { kJustified, kRagged, kLines, kRightAligned };
+  struct Block {
+    Kind kind;
+    std::string text;  // words of a paragraph; the lines of kLines and kRightAligned, by "\n"
+    bool mono = false;
+    double indent = 0;  // points in from the column's left edge
+    double gap = 0;     // points more than the line spacing above its first line
+    bool full_last = false;  // its last line justified too, as a paragraph that fills its last line
+  };
+  static constexpr double kLeft = 90, kWidth = 300, kSize = 10, kSpacing = 12;
+
+  // The advance of text in the fixture's face at kSize.
+  static double Advance(const std::string& text, bool mono) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    cairo_select_font_face(cr, mono ? "DejaVu Sans Mono" : "DejaVu Serif", CAIRO_FONT_SLANT_NORMAL,
+                           CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, kSize);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text.c_str(), &ext);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return ext.x_advance;
+  }
+  static std::vector<std::string> Split(const std::string& text, char by) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    for (size_t end; (end = text.find(by, at)) != std::string::npos; at = end + 1)
+      if (end > at || by == '\n') out.push_back(text.substr(at, end - at));
+    if (at < text.size()) out.push_back(text.substr(at));
+    return out;
+  }
+  // The page: every block's lines, one below the other.
+  static PdfFixturePage Lay(const std::vector<Block>& blocks) {
+    PdfFixturePage page;
+    double y = 80;
+    for (const Block& b : blocks) {
+      y += b.gap;
+      const double left = kLeft + b.indent, width = kWidth - b.indent;
+      if (b.kind == kLines || b.kind == kRightAligned) {
+        for (const std::string& line : Split(b.text, '\n')) {
+          const double x = b.kind == kLines ? left : kLeft + kWidth - Advance(line, b.mono);
+          page.push_back({x, y, kSize, line, false, b.mono});
+          y += kSpacing;
+        }
+        continue;
+      }
+      const std::vector<std::string> words = Split(b.text, ' ');
+      const double blank = Advance(" ", b.mono);
+      for (size_t i = 0; i < words.size();) {
+        size_t j = i + 1;
+        double used = Advance(words[i], b.mono);
+        while (j < words.size() && used + blank + Advance(words[j], b.mono) <= width)
+          used += blank + Advance(words[j++], b.mono);
+        const bool last = j == words.size() && !b.full_last;
+        if (b.kind == kRagged || last) {
+          std::string line = words[i];
+          for (size_t k = i + 1; k < j; k++) line += " " + words[k];
+          page.push_back({left, y, kSize, line, false, b.mono});
+        } else {
+          // Justified: the words spread so the last one ends at the column's edge.
+          const double spread = j - i > 1 ? (width - used) / (double)(j - i - 1) : 0;
+          double x = left;
+          for (size_t k = i; k < j; k++) {
+            page.push_back({x, y, kSize, words[k], false, b.mono});
+            x += Advance(words[k], b.mono) + blank + spread;
+          }
+        }
+        y += kSpacing;
+        i = j;
+      }
+    }
+    return page;
+  }
+  // A paragraph as compared: its words, one blank between each two.
+  static std::string Words(const std::string& text) {
+    std::string out;
+    for (const std::string& w : Split(text, ' '))
+      if (w != "\t") out += (out.empty() ? "" : " ") + w;
+    return out;
+  }
+};
+
+TEST_F(PdfParagraphsTest, APdfsLinesAreDecidedByWhatThePdfStates) {
+  const std::string prose =
+      "The diary command records the commands you type and the output they produce in a file, so "
+      "that a session can be read again later or handed to a colleague.";
+  const std::string after = "Each form of the command is shown below on a line of its own.";
+  const std::string sentence =
+      "To loop over every element of a vector, write the loop as for x = 1:numel (y), z(x) = y(x).^2; "
+      "end and the interpreter then evaluates the body once for each element in turn, at the points "
+      "[x, y, z] = meshgrid (a, b, c) of the grid;";
+  const std::string warranty =
+      "THIS SOFTWARE IS PROVIDED BY THE COPYRIGHT HOLDERS AND CONTRIBUTORS \"AS IS\" AND ANY EXPRESS "
+      "OR IMPLIED WARRANTIES, INCLUDING, BUT NOT LIMITED TO, THE IMPLIED WARRANTIES OF "
+      "MERCHANTABILITY AND FITNESS FOR A PARTICULAR PURPOSE ARE DISCLAIMED.";
+  const std::string licence =
+      "Redistribution and use in source and binary forms, with or without modification, are "
+      "permitted provided that the following conditions are met and kept with every copy.";
+  const std::string p1 =
+      "A paragraph of a manual made without empty lines between its paragraphs ends where the "
+      "printer left a little more room below it than between its own lines, so the reader sees it.";
+  const std::string p2 =
+      "the next paragraph opens here, in lower case as the name of a command may, and it runs on "
+      "over a few lines of the same column before it ends too.";
+  const std::string full =
+      "Texinfo parts its paragraphs by a little room rather than an empty line, and a paragraph may "
+      "fill its last line up to the very edge of its column as this one does at its end.";
+  const std::string ragged =
+      "A ragged paragraph breaks each line where the next word would not fit, which leaves its "
+      "right edge uneven: WWWWW MMMMM WWWWW MMMMM wide capitals fill a line with fewer letters, "
+      "and a line stops short only where the internationalization of its next word did not fit.";
+  struct Case {
+    const char* name;
+    std::vector<Block> blocks;
+    std::vector<std::string> paragraphs;  // the entries that are not empty, by their words
+  } cases[] = {
+      {"a code block of short fixed-pitch lines between prose",
+       {{kJustified, prose},
+        {kLines, "diary\ndiary on\ndiary off\ndiary filename", true, 20, 6},
+        {kJustified, after, false, 0, 6}},
+       {Words(prose), "diary", "diary on", "diary off", "diary filename", Words(after)}},
+      {"a prose line holding code signs in a sentence",
+       {{kLines, "Loops", false, -30},
+        {kJustified, sentence, false, 0, 4},
+        {kJustified, after, false, 0, 6}},
+       {"Loops", Words(sentence), Words(after)}},
+      {"all-capitals lines of a warranty clause",
+       {{kJustified, licence}, {kJustified, warranty, false, 0, 6}},
+       {Words(licence), Words(warranty)}},
+      {"a poem and a right-aligned address",
+       {{kJustified, prose},
+        {kLines, "Tyger Tyger, burning bright,\nin the forests of the night;\nwhat immortal hand or eye,\ncould "
+                 "frame thy fearful symmetry?",
+         false, 0, 6},
+        {kRightAligned, "Free Software Foundation, Inc.\n51 Franklin Street, Fifth Floor\nBoston, MA 02110-1301 USA",
+         false, 0, 6},
+        {kJustified, after, false, 0, 6}},
+       {Words(prose), "Tyger Tyger, burning bright,", "in the forests of the night;", "what immortal hand or eye,",
+        "could frame thy fearful symmetry?", "Free Software Foundation, Inc.", "51 Franklin Street, Fifth Floor",
+        "Boston, MA 02110-1301 USA", Words(after)}},
+      {"a numbered listing",
+       {{kJustified, prose},
+        {kLines,
+         "27 %%\\DeclareMathSymbol{\\alpha}{\\mathord}{letters}{\"0B}\n"
+         "28 \\DeclareMathSymbol{\\beta}{\\mathord}{letters}{\"0C}\n"
+         "29 \\DeclareMathSymbol{\\gamma}{\\mathord}{letters}{\"0D}",
+         true, 0, 6},
+        {kJustified, after, false, 0, 6}},
+       {Words(prose), "27 %%\\DeclareMathSymbol{\\alpha}{\\mathord}{letters}{\"0B}",
+        "28 \\DeclareMathSymbol{\\beta}{\\mathord}{letters}{\"0C}",
+        "29 \\DeclareMathSymbol{\\gamma}{\\mathord}{letters}{\"0D}", Words(after)}},
+      {"a paragraph whose last line is full, parted from the next by a gap alone",
+       {{kJustified, p1}, {kJustified, full, false, 0, 5, true}, {kJustified, p2, false, 0, 5}},
+       {Words(p1), Words(full), Words(p2)}},
+      {"a book set entirely in a fixed-pitch font is read by its characters",
+       {{kRagged, p1, true}, {kLines, "x = 1;", true, 0, 12}, {kRagged, p2, true, 0, 12}},
+       {Words(p1), "x = 1;", Words(p2)}},
+      {"justified paragraphs parted by a gap, and a ragged one",
+       {{kJustified, p1}, {kJustified, p2, false, 0, 5}, {kJustified, p1, false, 0, 5}, {kRagged, ragged, false, 0, 5},
+        {kJustified, p2, false, 0, 5}, {kJustified, p1, false, 0, 5}},
+       {Words(p1), Words(p2), Words(p1), Words(ragged), Words(p2), Words(p1)}},
+  };
+  snprintf(book_name, sizeof(book_name), "page");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    snprintf(pdf_filename, sizeof(pdf_filename), "%s/page.pdf", dir_.c_str());
+    ASSERT_TRUE(PdfFixtureWrite(pdf_filename, {Lay(c.blocks)}));
+    snprintf(text_filename, sizeof(text_filename), "%s/page.txt", dir_.c_str());
+    load_control_force_reconvert = 1;
+    ASSERT_EQ(1, CreateTextFileIfNeeded()) << Log();
+    load_control_force_reconvert = 0;
+    ASSERT_TRUE(Assemble());
+    std::vector<std::string> got;
+    for (const LayoutEntry& e : Paragraphs())
+      if (!Words(e.text).empty() && e.text != "\f") got.push_back(Words(e.text));
+    EXPECT_EQ(c.paragraphs, got) << Read(text_filename);
+    FreeParagraphs();
+    BookTextFileRelease();
   }
 }
 

@@ -72,17 +72,18 @@ class Cleanup : public MuiKitTest {
 TEST_F(Cleanup, DeletesConvertedBooksAndLeftoversOnly) {
   // The longest name a folder holds: the book of a 251-byte name with ".pdf" is converted to it.
   const std::string longest = std::string(251, 'b') + ".txt";
-  Make({"Book One.txt", "SHOUT.TXT", "Half.txt.part", "Other.TXT.PART", "LogFile.txt", "novel.epub",
+  Make({"Book One.txt", "Book One.txt.lines", "SHOUT.TXT", "Half.txt.part", "Other.TXT.PART", "LogFile.txt", "novel.epub",
         "paper.pdf", "x.txt.partial", "notes.txt~", ".txt", "Settings.txt.bak", longest});
   mkdir((data_ + "/kept.txt").c_str(), 0755);  // a folder is never taken for a book
   std::vector<std::string> before = Listing(data_);
   mouseui_on = 0;  // the reading view: the menu layer is off
   MainDoCleanupCB(1);
   std::vector<std::string> left = Listing(data_);
-  for (const std::string& gone : {std::string("Book One.txt"), std::string("SHOUT.TXT"),
-                                  std::string("Half.txt.part"), std::string("Other.TXT.PART"), longest})
+  for (const std::string& gone : {std::string("Book One.txt"), std::string("Book One.txt.lines"),
+                                  std::string("SHOUT.TXT"), std::string("Half.txt.part"), std::string("Other.TXT.PART"),
+                                  longest})
     EXPECT_EQ(left.end(), std::find(left.begin(), left.end(), gone)) << gone;
-  EXPECT_EQ(before.size() - 5, left.size());
+  EXPECT_EQ(before.size() - 6, left.size());
   for (const char* kept : {"LogFile.txt", "novel.epub", "paper.pdf", "x.txt.partial", "notes.txt~",
                            "Settings.txt.bak", "kept.txt"})
     EXPECT_NE(left.end(), std::find(left.begin(), left.end(), kept)) << kept;
