@@ -148,7 +148,17 @@ struct PrintedLine {
   bool open_end = false;       // ends inside a sentence (not after ".", "!" or "?")
   bool cut_end = false;        // ends inside a sentence for sure: after a lowercase letter, a comma
                                // or a letter and "-"
+  bool soft_end = false;       // ends in a comma or a letter and "-": runs on even from a short line
+  bool colon_end = false;      // ends in ":", introducing what follows
   bool lower_start = false;    // opens with a lowercase letter
+  bool tab_indent = false;     // its indentation holds a tab
+  uint8_t quote = 0;           // the depth of a mail's quotation that it opens with
+  // Set apart only where a neighbouring line agrees (printed books): a column gap that a
+  // neighbour's gap or word start lines up with, a statement's ";" beside code, a number that
+  // goes on from or to the neighbour's in a numbered listing.
+  bool gap = false;
+  bool semicolon = false;
+  int16_t number = -1;         // the number (up to four digits) and blank that open it, else -1
   // Columns, which a line read whole keeps below BOOK_READ_LIMIT.
   int16_t indent = 0;
   int16_t text_indent = 0;  // where the lines of an entry stand: after its mark and the blanks after it
@@ -198,7 +208,10 @@ int EntryMark(const unsigned char* p, int len, bool* sentence_mark) {
   const bool colon = memchr(p, ':', (size_t)(len < 66 ? len : 66)) != nullptr;
   for (int words = 0, at = 0; colon && words < 2 && (IsLetter(p[at]) || p[at] == '_'); words++) {
     while (at < 32 && (IsLetter(p[at]) || IsDigit(p[at]) || p[at] == '_')) at++;
-    if (p[at] == ':' && IsBlank(p[at + 1])) return at + 1;
+    if (p[at] == ':' && IsBlank(p[at + 1])) {
+      *sentence_mark = true;  // a wrapped sentence may put "macros: this" at a line's start
+      return at + 1;
+    }
     if (p[at] != ' ') break;
     at++;
   }
@@ -295,6 +308,34 @@ bool ReadsAsCode(const unsigned char* line, int start, int end) {
   return plain * 2 < words;
 }
 
+// 1 when a column gap of the line a (a run of kColumnGap blanks or more between start and end)
+// ends where the line b has a word after such a gap, or the start of its text, or stands inside a
+// gap of its own: the two lines are rows of one table.
+bool SharesGapColumn(const unsigned char* a, int start, int end, const unsigned char* b, int b_len) {
+  int b_indent = LeadingBlanks(b);
+  int b_end = b_len;
+  while (b_end > b_indent && IsBlank(b[b_end - 1])) b_end--;
+  for (int i = start; i < end; i++) {
+    if (!IsBlank(a[i])) continue;
+    int run = i;
+    while (run < end && IsBlank(a[run])) run++;
+    if (run - i >= kColumnGap && run < b_end && run > b_indent - 1) {
+      // The column where a's next word starts, in b: a word start after a gap, the text's start,
+      // or a blank inside a gap.
+      int before = 0;
+      while (before < run && IsBlank(b[run - 1 - before])) before++;
+      if (run == b_indent || (!IsBlank(b[run]) && before >= kColumnGap)) return true;
+      if (IsBlank(b[run]) && run > b_indent) {
+        int after = run;
+        while (after < b_end && IsBlank(b[after])) after++;
+        if (after - run + before >= kColumnGap) return true;
+      }
+    }
+    i = run;
+  }
+  return false;
+}
+
 // Classifies the lines of a book in order; the code blocks of a printed book carry from line to
 // line, and an empty line or a line set further out ends them.
 class LineClassifier {
@@ -305,7 +346,18 @@ class LineClassifier {
     PrintedLine l;
     if (len > BOOK_READ_LIMIT) len = BOOK_READ_LIMIT;  // a line handed in whole, not read
     l.length = (int16_t)len;
-    const int lead = LeadingBlanks(line);
+    int lead = LeadingBlanks(line);
+    // A mail's quotation marks ("> ", "> > ") stand before the quoted text like an indentation,
+    // which a joined line drops; a quotation goes on only at its own depth.
+    for (int at = lead, depth = 0; at < (int)len && line[at] == '>';) {
+      at++;
+      at += LeadingBlanks(line + at);
+      depth++;
+      if (at < (int)len && line[at] != '>' && depth < 16) {
+        l.quote = (uint8_t)depth;
+        lead = at;
+      }
+    }
     l.indent = (int16_t)(lead < (int)len ? lead : (int)len);
     int end = (int)len;
     while (end > l.indent && IsBlank(line[end - 1])) end--;
@@ -317,8 +369,11 @@ class LineClassifier {
       const unsigned char last = line[end - 1];
       l.open_end = last != '.' && last != '!' && last != '?';
       l.cut_end = IsLower(last) || last == ',' || (last == '-' && end - l.indent >= 2 && IsLetter(line[end - 2]));
+      l.colon_end = last == ':';
+      l.soft_end = last == ',' || (last == '-' && end - l.indent >= 2 && IsLetter(line[end - 2]));
       l.lower_start = IsLower(line[l.indent]);
     }
+    l.tab_indent = memchr(line, '\t', (size_t)l.indent) != nullptr;
     bool symbols_only = end > l.indent;
     for (int i = l.indent; i < end && symbols_only; i++)
       symbols_only = IsBlank(line[i]) || !(IsLetter(line[i]) || IsDigit(line[i]));
@@ -337,12 +392,16 @@ class LineClassifier {
         if (!in_block) code_indent_ = l.indent;
         return l;
       }
-      if (last == ';') {
-        l.kind = LineKind::kCode;
-        return l;
-      }
+      // A statement's end closes only its own line, and only among code: prose wraps after a ";"
+      // too.
+      l.semicolon = last == ';';
     }
-    code_indent_ = -1;
+    if (!l.semicolon) code_indent_ = -1;
+    const int digits = Digits(p, 4);
+    if (digits && (IsBlank(p[digits]) || digits == end - l.indent)) {
+      l.number = 0;
+      for (int i = 0; i < digits; i++) l.number = (int16_t)(l.number * 10 + (p[i] - '0'));
+    }
     int mark = EntryMark(p, end - l.indent, &l.sentence_mark);
     if (!mark) {
       // A section number, like a list's number, may also be a number that a sentence wrapped
@@ -364,7 +423,10 @@ class LineClassifier {
       l.kind = LineKind::kEntry;
       l.complete = true;
     } else if (l.kind == LineKind::kProse && HasColumnGap(line, l.indent, end)) {
-      l.kind = LineKind::kTableRow;
+      // A justified line spreads its words by three blanks now and then; only a neighbour that
+      // shares the column tells a row in a printed book.
+      l.gap = true;
+      if (!printed) l.kind = LineKind::kTableRow;
     }
     return l;
   }
@@ -373,11 +435,49 @@ class LineClassifier {
   int code_indent_ = -1;  // the indent of the code block the last line stood in, -1 outside one
 };
 LineClassifier pl_classifier;
-// The width pass's classification of every kept line of a printed book, which the parser passes
-// read by the line's place instead of classifying each line three times more.
-std::vector<PrintedLine> pl_lines;
+// What the width pass, seeing each line's neighbours, found of every kept line of a printed book:
+// one bit, set where a neighbour confirms a column gap, a statement's ";" or a listing's number,
+// so that the line stands apart. The parser passes classify each line again from its bytes (a
+// line's record would cost more than the line in a book of short lines) and read this bit by the
+// line's place.
+std::vector<bool> pl_apart;
 size_t pl_line_at;  // the place of the kept line the parser takes next
-void ForgetClassifiedLines() { std::vector<PrintedLine>().swap(pl_lines); }
+void ForgetClassifiedLines() { std::vector<bool>().swap(pl_apart); }
+
+// The width pass's last non-empty kept line, its place and bytes, for the neighbour checks of
+// the line after it.
+struct NeighbourLine {
+  bool present = false;
+  PrintedLine line;
+  size_t place = 0;
+  bool code = false;  // code, by its own bytes or by its neighbour
+  std::string bytes;
+};
+
+// The neighbour checks between the kept line cur (at place) and the non-empty line before it.
+void MarkApartByNeighbours(NeighbourLine* prev, const PrintedLine& cur, const unsigned char* line, size_t place) {
+  // A brace alone is code too.
+  const unsigned char last = cur.end > 0 ? line[cur.end - 1] : 0;
+  bool code = cur.kind == LineKind::kCode || (cur.kind == LineKind::kSeparator && (last == '{' || last == '}'));
+  if (prev->present) {
+    const PrintedLine& p = prev->line;
+    const unsigned char* pb = (const unsigned char*)prev->bytes.data();
+    bool cur_apart = false, prev_apart = false;
+    if (cur.gap && SharesGapColumn(line, cur.indent, cur.end, pb, (int)prev->bytes.size())) cur_apart = true;
+    if (p.gap && SharesGapColumn(pb, p.indent, p.end, line, cur.length)) prev_apart = true;
+    // Statements stand among code, or one after another ("glp_arc *a;" / "int i, ret;").
+    if (cur.semicolon && (prev->code || p.semicolon)) cur_apart = code = true;
+    if (p.semicolon && (code || cur.semicolon)) prev_apart = true;
+    if (cur.number >= 0 && p.number >= 0 && cur.number == p.number + 1) cur_apart = prev_apart = true;
+    if (cur_apart) pl_apart[place] = true;
+    if (prev_apart) pl_apart[prev->place] = true;
+  }
+  prev->present = true;
+  prev->line = cur;
+  prev->place = place;
+  prev->code = code;
+  prev->bytes.assign((const char*)line, (size_t)cur.length);
+}
 
 // The words that a hyphen at a line's end cuts in two, joined and in lowercase, gathered by the
 // width pass; the first parser pass marks those that the book also holds whole. The hyphen is
@@ -516,6 +616,9 @@ const int kFewCuts = 20;
 int FullLineWidth() { return pl_full_reach; }
 // The longest first word that is taken to have been pushed to the next line.
 const int kLongFirstWord = 15;
+// 1 when the line fills two thirds of the width or more: a sentence that it ends inside runs on
+// into the next line. A line stopping shorter after a word is the author's (a poem's, a list's).
+bool ReachesMostOfTheWidth(const PrintedLine& l) { return l.end * 3 >= FullLineWidth() * 2; }
 
 // The words a hyphen never cuts off: a hyphen before them at a line's end stands for a word the
 // next compound completes ("short-" / "and long-term").
@@ -753,13 +856,16 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     return pl_too_many ? 0 : 1;
   }
 
-  // The width pass's record serves where it is of this line (a book that changed since is
-  // classified again).
-  const bool recorded = pl_printed_lines && place < pl_lines.size() &&
-                        pl_lines[place].length == (int16_t)(len < BOOK_READ_LIMIT ? len : BOOK_READ_LIMIT);
-  PrintedLine classified;
-  if (!recorded) classified = pl_classifier.Next(line, len, pl_printed_lines);
-  const PrintedLine& cur = recorded ? pl_lines[place] : classified;
+  // The line is classified again from its bytes; the width pass told what its neighbours set
+  // apart.
+  PrintedLine cur = pl_classifier.Next(line, len, pl_printed_lines);
+  if (pl_printed_lines && place < pl_apart.size() && pl_apart[place] && cur.kind != LineKind::kSeparator)
+    cur.kind = cur.gap && !cur.semicolon && cur.number < 0 ? LineKind::kTableRow : LineKind::kCode;
+  // A statement's end that no neighbour confirmed is still code where it stops well short of the
+  // width, after a line introducing it ("as follows:"), or where no sentence runs into it.
+  const bool statement = pl_printed_lines && cur.semicolon && cur.kind == LineKind::kProse;
+  if (statement && (!ReachesMostOfTheWidth(cur) || (!pl_last_line_finished && pl_prev.colon_end)))
+    cur.kind = LineKind::kCode;
   const int indent = cur.indent;
   const unsigned char* text = line;  // what the paragraph takes of the line
   uint32_t text_len = len;
@@ -767,9 +873,11 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   if (!pl_last_line_finished) {
     const PrintedLine& prev = pl_prev;
     // The line before was cut by the printer where this line's first word would not have fitted
-    // after it, or where a sentence plainly runs on from it into this line.
+    // after it, or where a sentence plainly runs on from it into this line: after a comma or a
+    // cut word, or after a word from a line that fills most of the width (a line stopping well
+    // short after a word is the author's: a poem's, a one-word list's, a command's).
     const bool full = (int64_t)prev.end + 1 + cur.first_word >= (int64_t)FullLineWidth();
-    const bool runs_on = prev.cut_end && cur.lower_start;
+    const bool runs_on = cur.lower_start && (prev.soft_end || (prev.cut_end && ReachesMostOfTheWidth(prev)));
     // The line goes on with the open paragraph when it stands where the paragraph's last line
     // stood (an indented block is one paragraph), or further out after a first line set in by a
     // few blanks. An item's next line stands under its text, or under its mark where the item
@@ -778,10 +886,12 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     // margin goes on.
     const bool same_depth = indent == pl_prev_indent ||
                             (indent == pl_prev_item_indent && (prev.open_end || !cur.capital));
-    const bool after_first_line_indent =
-        indent < pl_prev_indent && pl_para_lines == 1 && pl_prev_indent - indent <= kFirstLineIndent;
+    // A tab sets a line deeper than a first-line indent of blanks: a term's definition.
+    const bool after_first_line_indent = indent < pl_prev_indent && pl_para_lines == 1 &&
+                                         pl_prev_indent - indent <= kFirstLineIndent && !cur.tab_indent;
     const bool depth = pl_printed_lines ? same_depth || after_first_line_indent : indent == 0;
     bool goes_on = (full || runs_on) && depth;
+    if (statement && !goes_on) cur.kind = LineKind::kCode;
     if (cur.kind == LineKind::kEntry) {
       // An entry begins its own paragraph, unless its mark only opens the next line of a sentence
       // cut at a full line ("two steps:" / "(1) assert copyright"); the next item of a list that
@@ -791,6 +901,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
       goes_on = false;
     }
     if (prev.heading && cur.capital) goes_on = false;  // a numbered heading and its text
+    if (cur.quote != prev.quote) goes_on = false;     // a quotation and the reply to it
     // A paragraph never outgrows its 32-bit length (a huge file of unbroken lines).
     bool too_long = (int64_t)pl_last_line_len + 1 + len > kMaxParagraph;
     if (!goes_on || too_long) {
@@ -825,7 +936,8 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   // Rows, code, separators and contents entries are paragraphs of their own; so is what follows
   // a divider's form feed. A line that stops so short that only an unusually long word could
   // have made it full ends its paragraph here, unless its sentence runs on.
-  const bool may_go_on = cur.cut_end || (int64_t)cur.end + 1 + kLongFirstWord >= (int64_t)FullLineWidth();
+  const bool may_go_on = cur.soft_end || (cur.cut_end && ReachesMostOfTheWidth(cur)) ||
+                         (int64_t)cur.end + 1 + kLongFirstWord >= (int64_t)FullLineWidth();
   if (divider_line || cur.complete || (cur.kind != LineKind::kProse && cur.kind != LineKind::kEntry) || !may_go_on)
     CloseParagraph(pass);
   return pl_too_many ? 0 : 1;
@@ -862,6 +974,7 @@ char GetMaxLineWidthInTextFile() {
   pl_lines_are_paragraphs = BookLinesAreParagraphs();
   pl_classifier.Reset();
   ForgetClassifiedLines();
+  NeighbourLine neighbour;
   uint64_t text_lines = 0, bytes = 0;
   // The word piece before the last kept line's trailing hyphen, as the parser will see it.
   unsigned char piece[kMaxWordPiece + 1];
@@ -876,18 +989,22 @@ char GetMaxLineWidthInTextFile() {
     const unsigned char* line = (const unsigned char*)buffer;
     while (*line == '\f') line++;
     uint32_t text_len = (uint32_t)(len - (line - (const unsigned char*)buffer));
+    const size_t place = pl_apart.size();
+    pl_apart.push_back(false);
     if (text_len == 0) {
       pl_classifier.EmptyLine();
-      pl_lines.push_back(PrintedLine());
+      neighbour.present = false;
       piece_len = -1;
       cut_end = -1;
       continue;
     }
-    // The body is measured on its prose and items: rows, code and contents run to other widths.
+    // The body is measured on its prose and items: rows, code and contents run to other widths,
+    // and so may any line with a column gap or a statement's end.
     const PrintedLine l = pl_classifier.Next(line, text_len, true);
-    pl_lines.push_back(l);
-    const bool body = l.kind == LineKind::kProse || (l.kind == LineKind::kEntry && !l.complete);
-    if (l.kind == LineKind::kProse && cut_end >= 0 && l.lower_start) {
+    MarkApartByNeighbours(&neighbour, l, line, place);
+    const bool prose = l.kind == LineKind::kProse && !l.gap && !l.semicolon;
+    const bool body = prose || (l.kind == LineKind::kEntry && !l.complete);
+    if (prose && cut_end >= 0 && l.lower_start) {
       const int64_t r = (int64_t)cut_end + 1 + l.first_word;
       reach[r < (int64_t)BOOK_READ_LIMIT ? r : BOOK_READ_LIMIT]++;
       cuts++;
