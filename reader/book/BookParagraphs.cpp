@@ -4,6 +4,7 @@
 // Every file line goes through the page-break keep test first.
 #include "BookParagraphs.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cstdint>
 #include <cstdlib>
@@ -336,6 +337,24 @@ bool SharesGapColumn(const unsigned char* a, int start, int end, const unsigned 
   return false;
 }
 
+// Where the text of a line (len bytes) starts: after its blanks and, in a mail, its quotation
+// marks ("> ", "> > "), which stand before the quoted text like an indentation that a joined line
+// drops; *quote is the quotation's depth, as a quotation goes on only at its own depth.
+int TextIndent(const unsigned char* line, uint32_t len, uint8_t* quote) {
+  int lead = LeadingBlanks(line);
+  *quote = 0;
+  for (int at = lead, depth = 0; at < (int)len && line[at] == '>';) {
+    at++;
+    at += LeadingBlanks(line + at);
+    depth++;
+    if (at < (int)len && line[at] != '>' && depth < 16) {
+      *quote = (uint8_t)depth;
+      lead = at;
+    }
+  }
+  return lead < (int)len ? lead : (int)len;
+}
+
 // Classifies the lines of a book in order; the code blocks of a printed book carry from line to
 // line, and an empty line or a line set further out ends them.
 class LineClassifier {
@@ -346,19 +365,7 @@ class LineClassifier {
     PrintedLine l;
     if (len > BOOK_READ_LIMIT) len = BOOK_READ_LIMIT;  // a line handed in whole, not read
     l.length = (int16_t)len;
-    int lead = LeadingBlanks(line);
-    // A mail's quotation marks ("> ", "> > ") stand before the quoted text like an indentation,
-    // which a joined line drops; a quotation goes on only at its own depth.
-    for (int at = lead, depth = 0; at < (int)len && line[at] == '>';) {
-      at++;
-      at += LeadingBlanks(line + at);
-      depth++;
-      if (at < (int)len && line[at] != '>' && depth < 16) {
-        l.quote = (uint8_t)depth;
-        lead = at;
-      }
-    }
-    l.indent = (int16_t)(lead < (int)len ? lead : (int)len);
+    l.indent = (int16_t)TextIndent(line, len, &l.quote);
     int end = (int)len;
     while (end > l.indent && IsBlank(line[end - 1])) end--;
     l.end = (int16_t)end;
@@ -435,14 +442,43 @@ class LineClassifier {
   int code_indent_ = -1;  // the indent of the code block the last line stood in, -1 outside one
 };
 LineClassifier pl_classifier;
-// What the width pass, seeing each line's neighbours, found of every kept line of a printed book:
-// one bit, set where a neighbour confirms a column gap, a statement's ";" or a listing's number,
-// so that the line stands apart. The parser passes classify each line again from its bytes (a
-// line's record would cost more than the line in a book of short lines) and read this bit by the
-// line's place.
-std::vector<bool> pl_apart;
+// Two bits for every kept line, by its place: a line's record would cost more than the line in
+// a book of short lines. The width pass, seeing each line's neighbours, sets the first where a
+// neighbour confirms a column gap, a statement's ";" or a listing's number, so that the line
+// stands apart; the first parser pass, which classifies every line, reads it and writes in its
+// stead what it decided: whether the line goes on with the open paragraph (first bit) and whether
+// the paragraph ends after it (second). The two other passes replay these decisions.
+class LineMarks {
+ public:
+  static const int kApart = 0, kJoins = 0, kCloses = 1;
+  void Clear() {
+    std::vector<uint8_t>().swap(bits_);
+    size_ = 0;
+    decided_ = false;
+  }
+  void PushBack() {
+    if (size_ % 4 == 0) bits_.push_back(0);
+    size_++;
+  }
+  size_t Size() const { return size_; }
+  bool Get(size_t i, int bit) const { return i < size_ && (bits_[i / 4] >> (i % 4 * 2 + bit)) & 1; }
+  void Set(size_t i, int bit, bool on) {
+    if (i >= size_) return;
+    const uint8_t mask = (uint8_t)(1 << (i % 4 * 2 + bit));
+    bits_[i / 4] = on ? (uint8_t)(bits_[i / 4] | mask) : (uint8_t)(bits_[i / 4] & ~mask);
+  }
+  void ClearApart() { std::fill(bits_.begin(), bits_.end(), 0); }
+  void Fit() { bits_.shrink_to_fit(); }
+  // Set once the first parser pass has written its decisions for every line.
+  bool decided_ = false;
+
+ private:
+  std::vector<uint8_t> bits_;
+  size_t size_ = 0;
+};
+LineMarks pl_marks;
 size_t pl_line_at;  // the place of the kept line the parser takes next
-void ForgetClassifiedLines() { std::vector<bool>().swap(pl_apart); }
+void ForgetClassifiedLines() { pl_marks.Clear(); }
 
 // The width pass's last non-empty kept line, its place and bytes, for the neighbour checks of
 // the line after it.
@@ -469,8 +505,8 @@ void MarkApartByNeighbours(NeighbourLine* prev, const PrintedLine& cur, const un
     if (cur.semicolon && (prev->code || p.semicolon)) cur_apart = code = true;
     if (p.semicolon && (code || cur.semicolon)) prev_apart = true;
     if (cur.number >= 0 && p.number >= 0 && cur.number == p.number + 1) cur_apart = prev_apart = true;
-    if (cur_apart) pl_apart[place] = true;
-    if (prev_apart) pl_apart[prev->place] = true;
+    if (cur_apart) pl_marks.Set(place, LineMarks::kApart, true);
+    if (prev_apart) pl_marks.Set(prev->place, LineMarks::kApart, true);
   }
   prev->present = true;
   prev->line = cur;
@@ -722,6 +758,45 @@ void GrowParagraph(char pass, bool blank, const unsigned char* text, uint32_t le
   }
 }
 
+// Adds the line (its text from indent on) to the open paragraph where it joins it, else begins a
+// paragraph with the whole line; the paragraph ends after the line where it closes it.
+void AddLine(char pass, const unsigned char* line, uint32_t len, int indent, bool joins, bool closes,
+             uint16_t mark_shape) {
+  const unsigned char* text = line;  // what the paragraph takes of the line
+  uint32_t text_len = len;
+  bool blank = false;
+  if (!pl_last_line_finished) {
+    // A paragraph never outgrows its 32-bit length (a huge file of unbroken lines).
+    bool too_long = (int64_t)pl_last_line_len + 1 + len > kMaxParagraph;
+    if (!joins || too_long) {
+      CloseParagraph(pass);
+      blank = indent > 0 || too_long;  // ahead of an indented line, whose indentation stays
+    } else {
+      text = line + indent;
+      text_len = len - (uint32_t)indent;
+      blank = true;
+      uint32_t word = pl_piece_len >= 0 ? CutWordRest(text) : 0;
+      if (word) {
+        // A word cut by the hyphen at the end of the last line: joined without the blank, and
+        // without the hyphen when the book holds the word whole elsewhere.
+        blank = false;
+        if (pl_piece_len > 0 && pl_joined_words.IsWhole(pl_piece, pl_piece_len, text, word) == 1)
+          DropLastByte(pass);
+      }
+    }
+  }
+  GrowParagraph(pass, blank, text, text_len);
+  if (pl_para_lines == 0) pl_first_mark_shape = mark_shape;
+  pl_para_lines++;
+  pl_piece_len = -1;
+  if (pl_printed_lines && line[len - 1] == '-') {
+    const unsigned char* piece = nullptr;
+    pl_piece_len = HyphenPiece(line, len, &piece);
+    if (pl_piece_len > 0) memcpy(pl_piece, piece, (size_t)pl_piece_len);
+  }
+  if (closes) CloseParagraph(pass);
+}
+
 // One pass over the kept lines of the text file. Returns the parser's result; sets *quit when
 // loading was cancelled.
 char RunPass(const char* name, char pass, bool* quit) {
@@ -856,10 +931,18 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     return pl_too_many ? 0 : 1;
   }
 
-  // The line is classified again from its bytes; the width pass told what its neighbours set
-  // apart.
+  // The length and reading passes replay what the first pass decided of the line.
+  if (pass != 0 && pl_marks.decided_ && place < pl_marks.Size()) {
+    uint8_t quote;
+    AddLine(pass, line, len, TextIndent(line, len, &quote), pl_marks.Get(place, LineMarks::kJoins),
+            pl_marks.Get(place, LineMarks::kCloses), 0);
+    return pl_too_many ? 0 : 1;
+  }
+
+  // The first pass classifies the line from its bytes; the width pass told what its neighbours
+  // set apart.
   PrintedLine cur = pl_classifier.Next(line, len, pl_printed_lines);
-  if (pl_printed_lines && place < pl_apart.size() && pl_apart[place] && cur.kind != LineKind::kSeparator)
+  if (pl_printed_lines && pl_marks.Get(place, LineMarks::kApart) && cur.kind != LineKind::kSeparator)
     cur.kind = cur.gap && !cur.semicolon && cur.number < 0 ? LineKind::kTableRow : LineKind::kCode;
   // A statement's end that no neighbour confirmed is still code where it stops well short of the
   // width, after a line introducing it ("as follows:"), or where no sentence runs into it.
@@ -867,9 +950,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   if (statement && (!ReachesMostOfTheWidth(cur) || (!pl_last_line_finished && pl_prev.colon_end)))
     cur.kind = LineKind::kCode;
   const int indent = cur.indent;
-  const unsigned char* text = line;  // what the paragraph takes of the line
-  uint32_t text_len = len;
-  bool blank = false;
+  bool joins = false;
   if (!pl_last_line_finished) {
     const PrintedLine& prev = pl_prev;
     // The line before was cut by the printer where this line's first word would not have fitted
@@ -902,44 +983,23 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     }
     if (prev.heading && cur.capital) goes_on = false;  // a numbered heading and its text
     if (cur.quote != prev.quote) goes_on = false;     // a quotation and the reply to it
-    // A paragraph never outgrows its 32-bit length (a huge file of unbroken lines).
-    bool too_long = (int64_t)pl_last_line_len + 1 + len > kMaxParagraph;
-    if (!goes_on || too_long) {
-      CloseParagraph(pass);
-      blank = indent > 0 || too_long;  // ahead of an indented line, whose indentation stays
-    } else {
-      text = line + indent;
-      text_len = len - (uint32_t)indent;
-      blank = true;
-      uint32_t word = pl_piece_len >= 0 ? CutWordRest(text) : 0;
-      if (word) {
-        // A word cut by the hyphen at the end of the last line: joined without the blank, and
-        // without the hyphen when the book holds the word whole elsewhere.
-        blank = false;
-        if (pl_piece_len > 0 && pl_joined_words.IsWhole(pl_piece, pl_piece_len, text, word) == 1)
-          DropLastByte(pass);
-      }
-    }
-  }
-  GrowParagraph(pass, blank, text, text_len);
-  if (pl_para_lines == 0) pl_first_mark_shape = cur.mark_shape;
-  pl_para_lines++;
-  pl_prev = cur;
-  pl_prev_indent = cur.text_indent;
-  pl_prev_item_indent = cur.item_indent;
-  pl_piece_len = -1;
-  if (pl_printed_lines && line[len - 1] == '-') {
-    const unsigned char* piece = nullptr;
-    pl_piece_len = HyphenPiece(line, len, &piece);
-    if (pl_piece_len > 0) memcpy(pl_piece, piece, (size_t)pl_piece_len);
+    joins = goes_on;
   }
   // Rows, code, separators and contents entries are paragraphs of their own; so is what follows
   // a divider's form feed. A line that stops so short that only an unusually long word could
   // have made it full ends its paragraph here, unless its sentence runs on.
   const bool may_go_on = cur.soft_end || (cur.cut_end && ReachesMostOfTheWidth(cur)) ||
                          (int64_t)cur.end + 1 + kLongFirstWord >= (int64_t)FullLineWidth();
-  if (divider_line || cur.complete || (cur.kind != LineKind::kProse && cur.kind != LineKind::kEntry) || !may_go_on)
-    CloseParagraph(pass);
+  const bool closes =
+      divider_line || cur.complete || (cur.kind != LineKind::kProse && cur.kind != LineKind::kEntry) || !may_go_on;
+  if (pass == 0) {
+    pl_marks.Set(place, LineMarks::kJoins, joins);
+    pl_marks.Set(place, LineMarks::kCloses, closes);
+  }
+  AddLine(pass, line, len, indent, joins, closes, cur.mark_shape);
+  pl_prev = cur;
+  pl_prev_indent = cur.text_indent;
+  pl_prev_item_indent = cur.item_indent;
   return pl_too_many ? 0 : 1;
 }
 
@@ -989,8 +1049,8 @@ char GetMaxLineWidthInTextFile() {
     const unsigned char* line = (const unsigned char*)buffer;
     while (*line == '\f') line++;
     uint32_t text_len = (uint32_t)(len - (line - (const unsigned char*)buffer));
-    const size_t place = pl_apart.size();
-    pl_apart.push_back(false);
+    const size_t place = pl_marks.Size();
+    pl_marks.PushBack();
     if (text_len == 0) {
       pl_classifier.EmptyLine();
       neighbour.present = false;
@@ -1033,6 +1093,7 @@ char GetMaxLineWidthInTextFile() {
   }
   if (BookTextFilePassFailed(file, "GetMaxLineWidthInTextFile")) return ComFileCloseAndFail(file);
   ComFileClose(file);
+  pl_marks.Fit();
   if (max_line_width == 0) {
     DebugError("GetMaxLineWidthInTextFile", "Empty text file <%s>", text_filename);
     return 0;
@@ -1053,7 +1114,7 @@ char GetMaxLineWidthInTextFile() {
   pl_printed_lines = body_line_width <= kWidestPrintedLine && full_lines > 0 && running_on * 4 >= full_lines;
   if (!pl_printed_lines) {
     body_line_width = max_line_width;
-    ForgetClassifiedLines();  // classified as the parser goes, without code blocks
+    pl_marks.ClearApart();  // classified as the parser goes, without code blocks
   }
   pl_full_reach = body_line_width - body_line_width * kFullLineSlack / 100;
   uint64_t seen = 0;
@@ -1073,6 +1134,7 @@ char CountNumLinesInTextFile() {
   bool quit;
   if (!RunPass("CountNumLinesInTextFile", 0, &quit)) return 0;
   if (quit) return 1;
+  pl_marks.decided_ = true;
   pl_pass0_count = num_lines;
   if (num_lines <= 1) {
     DebugError("CountNumLinesInTextFile", "Empty text file <%s>", text_filename);
