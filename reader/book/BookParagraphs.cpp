@@ -166,6 +166,7 @@ struct PrintedLine {
   int16_t item_indent = -1;  // also there, under its mark, when its text does not stand in a column
   int16_t end = 0;           // bytes up to its last non-blank: the width it fills
   int16_t first_word = 0;    // bytes of its first word
+  int16_t last_cell = 0;     // a row's: where the text after its last column gap starts
   int16_t length = 0;        // bytes of the whole line, as classified
 };
 static_assert(BOOK_READ_LIMIT <= INT16_MAX, "a line's columns fit the line record");
@@ -433,6 +434,11 @@ class LineClassifier {
       // A justified line spreads its words by three blanks now and then; only a neighbour that
       // shares the column tells a row in a printed book.
       l.gap = true;
+      int cell = end;
+      while (cell - kColumnGap >= l.indent &&
+             !(IsBlank(line[cell - 1]) && IsBlank(line[cell - 2]) && IsBlank(line[cell - 3])))
+        cell--;
+      l.last_cell = (int16_t)cell;
       if (!printed) l.kind = LineKind::kTableRow;
     }
     return l;
@@ -970,7 +976,10 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     // A tab sets a line deeper than a first-line indent of blanks: a term's definition.
     const bool after_first_line_indent = indent < pl_prev_indent && pl_para_lines == 1 &&
                                          pl_prev_indent - indent <= kFirstLineIndent && !cur.tab_indent;
-    const bool depth = pl_printed_lines ? same_depth || after_first_line_indent : indent == 0;
+    bool depth = pl_printed_lines ? same_depth || after_first_line_indent : indent == 0;
+    // A row's last column runs on under itself ("opt    Prints diagnostic information ..." /
+    // "       the expression tree").
+    if (prev.kind == LineKind::kTableRow) depth = pl_printed_lines && indent == pl_prev_indent;
     bool goes_on = (full || runs_on) && depth;
     if (statement && !goes_on) cur.kind = LineKind::kCode;
     if (cur.kind == LineKind::kEntry) {
@@ -990,16 +999,17 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   // have made it full ends its paragraph here, unless its sentence runs on.
   const bool may_go_on = cur.soft_end || (cur.cut_end && ReachesMostOfTheWidth(cur)) ||
                          (int64_t)cur.end + 1 + kLongFirstWord >= (int64_t)FullLineWidth();
-  const bool closes =
-      divider_line || cur.complete || (cur.kind != LineKind::kProse && cur.kind != LineKind::kEntry) || !may_go_on;
+  const bool row = pl_printed_lines && cur.kind == LineKind::kTableRow;
+  const bool closes = divider_line || cur.complete ||
+                      (cur.kind != LineKind::kProse && cur.kind != LineKind::kEntry && !row) || !may_go_on;
   if (pass == 0) {
     pl_marks.Set(place, LineMarks::kJoins, joins);
     pl_marks.Set(place, LineMarks::kCloses, closes);
   }
   AddLine(pass, line, len, indent, joins, closes, cur.mark_shape);
   pl_prev = cur;
-  pl_prev_indent = cur.text_indent;
-  pl_prev_item_indent = cur.item_indent;
+  pl_prev_indent = row ? cur.last_cell : cur.text_indent;
+  pl_prev_item_indent = row ? -1 : cur.item_indent;
   return pl_too_many ? 0 : 1;
 }
 

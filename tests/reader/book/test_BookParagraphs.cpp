@@ -653,6 +653,28 @@ TEST_F(ParagraphsTest, WhatTheAuthorSetApartStaysApart) {
         "value  is  exactly <space><tab><newline>, the default, then sequences of  <space>,  <tab>, and  <newline>  "
         "at the beginning and end of the results of the previous expansions are ignored, and any sequence of IFS "
         "characters not  at  the beginning  or  end  serves  to delimit words.  If IFS has a value other"}},
+      {"a man page's tagged options whose text runs on under its column", "find.txt",
+       "              Print  diagnostic  information;  this can be helpful to diagnose\n"
+       "              problems with why find is not doing what you want.  The list  of\n"
+       "              debug  options  should be comma separated.  Compatibility of the\n"
+       "              debug options is not guaranteed between releases  of  findutils.\n"
+       "              For  a  complete  list of valid debug options, see the output of\n"
+       "              find -D help.  Valid debug options include\n"
+       "\n"
+       "              exec   Show diagnostic information relating to -exec,  -execdir,\n"
+       "                     -ok and -okdir\n"
+       "\n"
+       "              opt    Prints  diagnostic  information relating to the optimisa-\n"
+       "                     tion of the expression tree; see the -O option.\n",
+       {"              Print  diagnostic  information;  this can be helpful to diagnose problems with why find is "
+        "not doing what you want.  The list  of debug  options  should be comma separated.  Compatibility of the "
+        "debug options is not guaranteed between releases  of  findutils. For  a  complete  list of valid debug "
+        "options, see the output of find -D help.  Valid debug options include",
+        "",
+        "              exec   Show diagnostic information relating to -exec,  -execdir, -ok and -okdir",
+        "",
+        "              opt    Prints  diagnostic  information relating to the optimisa-tion of the expression tree; "
+        "see the -O option."}},
       {"a wrapped line opening with a word and a colon", "bash.txt",
        "       insert-comment (M-#)\n"
        "              Without  a  numeric  argument,  the  value  of the readline com-\n"
