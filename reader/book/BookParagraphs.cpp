@@ -475,12 +475,14 @@ class LineMarks {
   }
   void ClearApart() { std::fill(bits_.begin(), bits_.end(), 0); }
   void Fit() { bits_.shrink_to_fit(); }
-  // Set once the first parser pass has written its decisions for every line.
-  bool decided_ = false;
+  // Once the first parser pass has written its decisions for every line.
+  bool Decided() const { return decided_; }
+  void SetDecided() { decided_ = true; }
 
  private:
   std::vector<uint8_t> bits_;
   size_t size_ = 0;
+  bool decided_ = false;
 };
 LineMarks pl_marks;
 size_t pl_line_at;  // the place of the kept line the parser takes next
@@ -938,7 +940,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   }
 
   // The length and reading passes replay what the first pass decided of the line.
-  if (pass != 0 && pl_marks.decided_ && place < pl_marks.Size()) {
+  if (pass != 0 && pl_marks.Decided() && place < pl_marks.Size()) {
     uint8_t quote;
     AddLine(pass, line, len, TextIndent(line, len, &quote), pl_marks.Get(place, LineMarks::kJoins),
             pl_marks.Get(place, LineMarks::kCloses), 0);
@@ -1144,7 +1146,7 @@ char CountNumLinesInTextFile() {
   bool quit;
   if (!RunPass("CountNumLinesInTextFile", 0, &quit)) return 0;
   if (quit) return 1;
-  pl_marks.decided_ = true;
+  pl_marks.SetDecided();
   pl_pass0_count = num_lines;
   if (num_lines <= 1) {
     DebugError("CountNumLinesInTextFile", "Empty text file <%s>", text_filename);
