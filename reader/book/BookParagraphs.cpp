@@ -988,7 +988,10 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
       // An entry begins its own paragraph, unless its mark only opens the next line of a sentence
       // cut at a full line ("two steps:" / "(1) assert copyright"); the next item of a list that
       // the paragraph opened never does ("- fixed" / "- also fixed").
-      goes_on = full && depth && cur.sentence_mark && prev.open_end && cur.mark_shape != pl_first_mark_shape;
+      // A name and a colon goes on only after a word or a comma ("existing" / "macros: this").
+      const bool colon = (cur.mark_shape & 0xff) == ':';
+      goes_on = full && depth && cur.sentence_mark && (colon ? prev.cut_end : prev.open_end) &&
+                cur.mark_shape != pl_first_mark_shape;
     } else if (cur.kind != LineKind::kProse) {
       goes_on = false;
     }
@@ -998,8 +1001,10 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   }
   // Rows, code, separators and contents entries are paragraphs of their own; so is what follows
   // a divider's form feed. A line that stops so short that only an unusually long word could
-  // have made it full ends its paragraph here, unless its sentence runs on.
-  const bool may_go_on = cur.soft_end || (cur.cut_end && ReachesMostOfTheWidth(cur)) ||
+  // have made it full ends its paragraph here, unless its sentence runs on: after a comma or a cut
+  // word, or after a word where the line fills most of the width or goes on with a paragraph (a
+  // long address may follow "issue at"; a one-word list's items stand alone).
+  const bool may_go_on = cur.soft_end || (cur.cut_end && (ReachesMostOfTheWidth(cur) || joins)) ||
                          (int64_t)cur.end + 1 + kLongFirstWord >= (int64_t)FullLineWidth();
   const bool row = pl_printed_lines && cur.kind == LineKind::kTableRow;
   const bool closes = divider_line || cur.complete ||
