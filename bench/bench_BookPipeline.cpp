@@ -11,7 +11,8 @@
 //  3. the peak memory of the layout (the benchmark started again to lay the book out, less it
 //     started again to do nothing) against the size of the text (goal: at most 3).
 // Usage: bench_BookPipeline [pdf|pipeline]; bench_BookPipeline write-book PATH, then
-// bench_BookPipeline layout PATH (prints its peak memory and time) to profile the layout alone;
+// bench_BookPipeline layout PATH (prints its peak memory and time) to profile the layout alone
+// (with BENCH_PARAGRAPHS_ONLY set, the paragraph passes alone);
 // bench_BookPipeline ab OTHER compares the layout of OTHER (a copy of this benchmark built before
 // a change) with this build's, in paired runs.
 #include <sched.h>
@@ -138,7 +139,11 @@ bool BenchRunLayout(const std::string& path) {
   buffer2 = static_cast<char*>(malloc(10000));
   if (!buffer || !buffer2) return false;
   snprintf(text_filename, sizeof(text_filename), "%s", path.c_str());
-  if (!book_support::AssembleParagraphs() || !FormatLines()) return false;
+  if (!book_support::AssembleParagraphs()) return false;
+  // BENCH_PARAGRAPHS_ONLY set: the paragraph passes alone, to tell their memory from the display
+  // lines'.
+  if (getenv("BENCH_PARAGRAPHS_ONLY")) return num_lines > 0;
+  if (!FormatLines()) return false;
   if (getenv("BENCH_VERBOSE"))
     printf("pipeline: %d page breaks, %d paragraphs, %d display lines\n", num_page_breaks, num_lines,
            num_formatted_lines);

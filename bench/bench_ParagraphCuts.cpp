@@ -22,6 +22,12 @@
 //        bench_ParagraphCuts show FILE          the paragraphs of one book, one a line
 //        bench_ParagraphCuts dropped FILE...    the lines the page-break analysis drops, one a
 //                                               line: book, line index and text
+//        bench_ParagraphCuts oracle WRAPPED TRUTH...
+//                                               the man-page oracle: WRAPPED is a page rendered as
+//                                               text at 80 columns, TRUTH the same page at 2000
+//                                               (each filled paragraph one line); counts the
+//                                               wrapped lines left cut and the author's line ends
+//                                               joined (tools/man_oracle.sh renders the pages)
 // With BENCH_SHOW_JOINED set, every line counted as joined is printed too.
 #include <unistd.h>
 
@@ -288,6 +294,119 @@ int Dropped(int n, char** files) {
 
 double Ratio(long a, long b) { return b ? (double)a / (double)b : 0; }
 
+// The bytes of a text without its blanks and line ends, with the places in them where a line
+// (starts, for every non-empty line) or an entry (of the paragraph list) begins.
+struct Stream {
+  std::string chars;
+  std::vector<size_t> starts;
+  std::vector<bool> after_text;  // per start: the line before it holds text (no empty line between)
+};
+
+void AddToStream(Stream* s, const char* text, size_t n, bool after_text) {
+  size_t at = s->chars.size();
+  for (size_t i = 0; i < n; i++)
+    if (!isspace((unsigned char)text[i])) s->chars += text[i];
+  if (s->chars.size() > at) {
+    s->starts.push_back(at);
+    s->after_text.push_back(after_text);
+  }
+}
+
+bool ReadStream(const char* path, Stream* s) {
+  FILE* f = fopen(path, "rb");
+  if (!f) return false;
+  std::string line;
+  bool text_before = false;
+  int c;
+  do {
+    c = fgetc(f);
+    if (c == '\n' || c == EOF) {
+      const size_t before = s->chars.size();
+      AddToStream(s, line.data(), line.size(), text_before);
+      text_before = s->chars.size() > before;
+      line.clear();
+    } else {
+      line += (char)c;
+    }
+  } while (c != EOF);
+  fclose(f);
+  return true;
+}
+
+// Where each place of a maps to in b, as the two hold the same bytes but for the hyphens that
+// a (the wrapped text) holds at its line ends and b lacks. Empty when they part.
+std::vector<size_t> Align(const std::string& a, const std::string& b) {
+  std::vector<size_t> at(a.size() + 1);
+  size_t j = 0;
+  for (size_t i = 0; i < a.size(); i++) {
+    at[i] = j;
+    if (j < b.size() && a[i] == b[j]) j++;
+    else if (a[i] != '-') return {};
+  }
+  at[a.size()] = j;
+  return at;
+}
+
+struct OracleFigures {
+  long wrapped = 0, left_cut = 0, author = 0, joined = 0;
+};
+
+// The man-page oracle for one page: every line end of the wrapped text between two lines of text
+// is the printer's (inside one line of the truth) or the author's (the truth's line ends there).
+bool Oracle(const char* wrapped_path, const char* truth_path, OracleFigures* f) {
+  Stream wrapped, truth, read;
+  if (!ReadStream(wrapped_path, &wrapped) || !ReadStream(truth_path, &truth)) return false;
+  if (!Load(wrapped_path)) return false;
+  for (int i = 0; i < num_lines; i++) AddToStream(&read, line_list[i].text, line_list[i].length, false);
+  book_support::FreeParagraphs();
+  const std::vector<size_t> to_truth = Align(wrapped.chars, truth.chars);
+  const std::vector<size_t> to_read = Align(wrapped.chars, read.chars);
+  if (to_truth.empty() || to_read.empty()) return false;
+  std::vector<bool> truth_start(truth.chars.size() + 1), read_start(read.chars.size() + 1);
+  for (size_t s : truth.starts) truth_start[s] = true;
+  for (size_t s : read.starts) read_start[s] = true;
+  for (size_t k = 1; k < wrapped.starts.size(); k++) {
+    if (!wrapped.after_text[k]) continue;
+    const size_t w = wrapped.starts[k];
+    const bool author = truth_start[to_truth[w]];
+    const bool joined = !read_start[to_read[w]];
+    if (author) {
+      f->author++;
+      if (joined) f->joined++;
+    } else {
+      f->wrapped++;
+      if (!joined) f->left_cut++;
+    }
+    if (getenv("BENCH_SHOW_JOINED") && author == joined)
+      printf("%s: %.40s\n", author ? "author's end joined" : "wrapped line left cut", wrapped.chars.c_str() + w);
+  }
+  return true;
+}
+
+void PrintOracle(const char* what, const char* name, const OracleFigures& f) {
+  printf("%s %s wrapped_lines %ld left_cut %ld (%.1f %%) author_ends %ld joined %ld (%.1f %%)\n", what, name, f.wrapped,
+         f.left_cut, 100.0 * Ratio(f.left_cut, f.wrapped), f.author, f.joined, 100.0 * Ratio(f.joined, f.author));
+}
+
+int RunOracle(int n, char** files) {
+  OracleFigures total;
+  for (int i = 0; i + 1 < n; i += 2) {
+    OracleFigures f;
+    if (!Oracle(files[i], files[i + 1], &f)) {
+      printf("failed %s %s\n", files[i], files[i + 1]);
+      continue;
+    }
+    const char* name = strrchr(files[i], '/');
+    PrintOracle("page", name ? name + 1 : files[i], f);
+    total.wrapped += f.wrapped;
+    total.left_cut += f.left_cut;
+    total.author += f.author;
+    total.joined += f.joined;
+  }
+  PrintOracle("total", "all", total);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -310,6 +429,7 @@ int main(int argc, char** argv) {
       printf("JOINED %s %ld after, %ld before, goal after <= before\n", kKindNames[k], cand.joined[k], ref.joined[k]);
     return 0;
   }
+  if (argc >= 4 && !strcmp(argv[1], "oracle")) return RunOracle(argc - 2, argv + 2);
   if (argc == 3 && !strcmp(argv[1], "show")) {
     if (!Load(argv[2])) return 1;
     for (int i = 0; i < num_lines; i++) printf("%s\n", line_list[i].text);
@@ -317,7 +437,7 @@ int main(int argc, char** argv) {
   }
   if (argc >= 3 && !strcmp(argv[1], "dropped")) return Dropped(argc - 2, argv + 2);
   if (argc < 2) {
-    printf("usage: bench_ParagraphCuts FILE... | ab OTHER FILE... | show FILE | dropped FILE...\n");
+    printf("usage: bench_ParagraphCuts FILE... | ab OTHER FILE... | show FILE | dropped FILE... | oracle WRAPPED TRUTH...\n");
     return 2;
   }
   return Run(argc - 1, argv + 1);

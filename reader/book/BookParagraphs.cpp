@@ -4,6 +4,7 @@
 // Every file line goes through the page-break keep test first.
 #include "BookParagraphs.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cstdint>
 #include <cstdlib>
@@ -149,13 +150,24 @@ struct PrintedLine {
   bool open_end = false;       // ends inside a sentence (not after ".", "!" or "?")
   bool cut_end = false;        // ends inside a sentence for sure: after a lowercase letter, a comma
                                // or a letter and "-"
+  bool soft_end = false;       // ends in a comma or a letter and "-": runs on even from a short line
+  bool colon_end = false;      // ends in ":", introducing what follows
   bool lower_start = false;    // opens with a lowercase letter
+  bool tab_indent = false;     // its indentation holds a tab
+  uint8_t quote = 0;           // the depth of a mail's quotation that it opens with
+  // Set apart only where a neighbouring line agrees (printed books): a column gap that a
+  // neighbour's gap or word start lines up with, a statement's ";" beside code, a number that
+  // goes on from or to the neighbour's in a numbered listing.
+  bool gap = false;
+  bool semicolon = false;
+  int16_t number = -1;         // the number (up to four digits) and blank that open it, else -1
   // Columns, which a line read whole keeps below BOOK_READ_LIMIT.
   int16_t indent = 0;
   int16_t text_indent = 0;  // where the lines of an entry stand: after its mark and the blanks after it
   int16_t item_indent = -1;  // also there, under its mark, when its text does not stand in a column
   int16_t end = 0;           // bytes up to its last non-blank: the width it fills
   int16_t first_word = 0;    // bytes of its first word
+  int16_t last_cell = 0;     // a row's: where the text after its last column gap starts
   int16_t length = 0;        // bytes of the whole line, as classified
 };
 static_assert(BOOK_READ_LIMIT <= INT16_MAX, "a line's columns fit the line record");
@@ -199,7 +211,10 @@ int EntryMark(const unsigned char* p, int len, bool* sentence_mark) {
   const bool colon = memchr(p, ':', (size_t)(len < 66 ? len : 66)) != nullptr;
   for (int words = 0, at = 0; colon && words < 2 && (IsLetter(p[at]) || p[at] == '_'); words++) {
     while (at < 32 && (IsLetter(p[at]) || IsDigit(p[at]) || p[at] == '_')) at++;
-    if (p[at] == ':' && IsBlank(p[at + 1])) return at + 1;
+    if (p[at] == ':' && IsBlank(p[at + 1])) {
+      *sentence_mark = true;  // a wrapped sentence may put "macros: this" at a line's start
+      return at + 1;
+    }
     if (p[at] != ' ') break;
     at++;
   }
@@ -296,6 +311,52 @@ bool ReadsAsCode(const unsigned char* line, int start, int end) {
   return plain * 2 < words;
 }
 
+// 1 when a column gap of the line a (a run of kColumnGap blanks or more between start and end)
+// ends where the line b has a word after such a gap, or the start of its text, or stands inside a
+// gap of its own: the two lines are rows of one table.
+bool SharesGapColumn(const unsigned char* a, int start, int end, const unsigned char* b, int b_len) {
+  int b_indent = LeadingBlanks(b);
+  int b_end = b_len;
+  while (b_end > b_indent && IsBlank(b[b_end - 1])) b_end--;
+  for (int i = start; i < end; i++) {
+    if (!IsBlank(a[i])) continue;
+    int run = i;
+    while (run < end && IsBlank(a[run])) run++;
+    if (run - i >= kColumnGap && run < b_end && run > b_indent - 1) {
+      // The column where a's next word starts, in b: a word start after a gap, the text's start,
+      // or a blank inside a gap.
+      int before = 0;
+      while (before < run && IsBlank(b[run - 1 - before])) before++;
+      if (run == b_indent || (!IsBlank(b[run]) && before >= kColumnGap)) return true;
+      if (IsBlank(b[run]) && run > b_indent) {
+        int after = run;
+        while (after < b_end && IsBlank(b[after])) after++;
+        if (after - run + before >= kColumnGap) return true;
+      }
+    }
+    i = run;
+  }
+  return false;
+}
+
+// Where the text of a line (len bytes) starts: after its blanks and, in a mail, its quotation
+// marks ("> ", "> > "), which stand before the quoted text like an indentation that a joined line
+// drops; *quote is the quotation's depth, as a quotation goes on only at its own depth.
+int TextIndent(const unsigned char* line, uint32_t len, uint8_t* quote) {
+  int lead = LeadingBlanks(line);
+  *quote = 0;
+  for (int at = lead, depth = 0; at < (int)len && line[at] == '>';) {
+    at++;
+    at += LeadingBlanks(line + at);
+    depth++;
+    if (at < (int)len && line[at] != '>' && depth < 16) {
+      *quote = (uint8_t)depth;
+      lead = at;
+    }
+  }
+  return lead < (int)len ? lead : (int)len;
+}
+
 // Classifies the lines of a book in order; the code blocks of a printed book carry from line to
 // line, and an empty line or a line set further out ends them.
 class LineClassifier {
@@ -308,8 +369,7 @@ class LineClassifier {
     PrintedLine l;
     if (len > BOOK_READ_LIMIT) len = BOOK_READ_LIMIT;  // a line handed in whole, not read
     l.length = (int16_t)len;
-    const int lead = LeadingBlanks(line);
-    l.indent = (int16_t)(lead < (int)len ? lead : (int)len);
+    l.indent = (int16_t)TextIndent(line, len, &l.quote);
     int end = (int)len;
     while (end > l.indent && IsBlank(line[end - 1])) end--;
     l.end = (int16_t)end;
@@ -320,8 +380,11 @@ class LineClassifier {
       const unsigned char last = line[end - 1];
       l.open_end = last != '.' && last != '!' && last != '?';
       l.cut_end = IsLower(last) || last == ',' || (last == '-' && end - l.indent >= 2 && IsLetter(line[end - 2]));
+      l.colon_end = last == ':';
+      l.soft_end = last == ',' || (last == '-' && end - l.indent >= 2 && IsLetter(line[end - 2]));
       l.lower_start = IsLower(line[l.indent]);
     }
+    l.tab_indent = memchr(line, '\t', (size_t)l.indent) != nullptr;
     bool symbols_only = end > l.indent;
     for (int i = l.indent; i < end && symbols_only; i++)
       symbols_only = IsBlank(line[i]) || !(IsLetter(line[i]) || IsDigit(line[i]));
@@ -348,12 +411,16 @@ class LineClassifier {
         if (!in_block) code_indent_ = l.indent;
         return l;
       }
-      if (last == ';') {
-        l.kind = LineKind::kCode;
-        return l;
-      }
+      // A statement's end closes only its own line, and only among code: prose wraps after a ";"
+      // too.
+      l.semicolon = last == ';';
     }
-    code_indent_ = -1;
+    if (!l.semicolon) code_indent_ = -1;
+    const int digits = Digits(p, 4);
+    if (digits && (IsBlank(p[digits]) || digits == end - l.indent)) {
+      l.number = 0;
+      for (int i = 0; i < digits; i++) l.number = (int16_t)(l.number * 10 + (p[i] - '0'));
+    }
     int mark = EntryMark(p, end - l.indent, &l.sentence_mark);
     if (!mark) {
       // A section number, like a list's number, may also be a number that a sentence wrapped
@@ -375,7 +442,15 @@ class LineClassifier {
       l.kind = LineKind::kEntry;
       l.complete = true;
     } else if (l.kind == LineKind::kProse && HasColumnGap(line, l.indent, end)) {
-      l.kind = LineKind::kTableRow;
+      // A justified line spreads its words by three blanks now and then; only a neighbour that
+      // shares the column tells a row in a printed book.
+      l.gap = true;
+      int cell = end;
+      while (cell - kColumnGap >= l.indent &&
+             !(IsBlank(line[cell - 1]) && IsBlank(line[cell - 2]) && IsBlank(line[cell - 3])))
+        cell--;
+      l.last_cell = (int16_t)cell;
+      if (!printed) l.kind = LineKind::kTableRow;
     }
     return l;
   }
@@ -384,11 +459,80 @@ class LineClassifier {
   int code_indent_ = -1;  // the indent of the code block the last line stood in, -1 outside one
 };
 LineClassifier pl_classifier;
-// The width pass's classification of every kept line of a printed book, which the parser passes
-// read by the line's place instead of classifying each line three times more.
-std::vector<PrintedLine> pl_lines;
+// Two bits for every kept line, by its place: a line's record would cost more than the line in
+// a book of short lines. The width pass, seeing each line's neighbours, sets the first where a
+// neighbour confirms a column gap, a statement's ";" or a listing's number, so that the line
+// stands apart; the first parser pass, which classifies every line, reads it and writes in its
+// stead what it decided: whether the line goes on with the open paragraph (first bit) and whether
+// the paragraph ends after it (second). The two other passes replay these decisions.
+class LineMarks {
+ public:
+  static const int kApart = 0, kJoins = 0, kCloses = 1;
+  void Clear() {
+    std::vector<uint8_t>().swap(bits_);
+    size_ = 0;
+    decided_ = false;
+  }
+  void PushBack() {
+    if (size_ % 4 == 0) bits_.push_back(0);
+    size_++;
+  }
+  size_t Size() const { return size_; }
+  bool Get(size_t i, int bit) const { return i < size_ && (bits_[i / 4] >> (i % 4 * 2 + bit)) & 1; }
+  void Set(size_t i, int bit, bool on) {
+    if (i >= size_) return;
+    const uint8_t mask = (uint8_t)(1 << (i % 4 * 2 + bit));
+    bits_[i / 4] = on ? (uint8_t)(bits_[i / 4] | mask) : (uint8_t)(bits_[i / 4] & ~mask);
+  }
+  void ClearApart() { std::fill(bits_.begin(), bits_.end(), 0); }
+  void Fit() { bits_.shrink_to_fit(); }
+  // Once the first parser pass has written its decisions for every line.
+  bool Decided() const { return decided_; }
+  void SetDecided() { decided_ = true; }
+
+ private:
+  std::vector<uint8_t> bits_;
+  size_t size_ = 0;
+  bool decided_ = false;
+};
+LineMarks pl_marks;
 size_t pl_line_at;  // the place of the kept line the parser takes next
-void ForgetClassifiedLines() { std::vector<PrintedLine>().swap(pl_lines); }
+void ForgetClassifiedLines() { pl_marks.Clear(); }
+
+// The width pass's last non-empty kept line, its place and bytes, for the neighbour checks of
+// the line after it.
+struct NeighbourLine {
+  bool present = false;
+  PrintedLine line;
+  size_t place = 0;
+  bool code = false;  // code, by its own bytes or by its neighbour
+  std::string bytes;
+};
+
+// The neighbour checks between the kept line cur (at place) and the non-empty line before it.
+void MarkApartByNeighbours(NeighbourLine* prev, const PrintedLine& cur, const unsigned char* line, size_t place) {
+  // A brace alone is code too.
+  const unsigned char last = cur.end > 0 ? line[cur.end - 1] : 0;
+  bool code = cur.kind == LineKind::kCode || (cur.kind == LineKind::kSeparator && (last == '{' || last == '}'));
+  if (prev->present) {
+    const PrintedLine& p = prev->line;
+    const unsigned char* pb = (const unsigned char*)prev->bytes.data();
+    bool cur_apart = false, prev_apart = false;
+    if (cur.gap && SharesGapColumn(line, cur.indent, cur.end, pb, (int)prev->bytes.size())) cur_apart = true;
+    if (p.gap && SharesGapColumn(pb, p.indent, p.end, line, cur.length)) prev_apart = true;
+    // Statements stand among code, or one after another ("glp_arc *a;" / "int i, ret;").
+    if (cur.semicolon && (prev->code || p.semicolon)) cur_apart = code = true;
+    if (p.semicolon && (code || cur.semicolon)) prev_apart = true;
+    if (cur.number >= 0 && p.number >= 0 && cur.number == p.number + 1) cur_apart = prev_apart = true;
+    if (cur_apart) pl_marks.Set(place, LineMarks::kApart, true);
+    if (prev_apart) pl_marks.Set(prev->place, LineMarks::kApart, true);
+  }
+  prev->present = true;
+  prev->line = cur;
+  prev->place = place;
+  prev->code = code;
+  prev->bytes.assign((const char*)line, (size_t)cur.length);
+}
 
 // The words that a hyphen at a line's end cuts in two, joined and in lowercase, gathered by the
 // width pass; the first parser pass marks those that the book also holds whole. The hyphen is
@@ -527,6 +671,9 @@ const int kFewCuts = 20;
 int FullLineWidth() { return pl_full_reach; }
 // The longest first word that is taken to have been pushed to the next line.
 const int kLongFirstWord = 15;
+// 1 when the line fills two thirds of the width or more: a sentence that it ends inside runs on
+// into the next line. A line stopping shorter after a word is the author's (a poem's, a list's).
+bool ReachesMostOfTheWidth(const PrintedLine& l) { return l.end * 3 >= FullLineWidth() * 2; }
 
 // ---- What a PDF states of its lines ----
 // A converted PDF comes with the facts of each of its text file's lines (BookLineFacts.h), read in
@@ -794,6 +941,45 @@ void GrowParagraph(char pass, bool blank, const unsigned char* text, uint32_t le
   }
 }
 
+// Adds the line (its text from indent on) to the open paragraph where it joins it, else begins a
+// paragraph with the whole line; the paragraph ends after the line where it closes it.
+void AddLine(char pass, const unsigned char* line, uint32_t len, int indent, bool joins, bool closes,
+             uint16_t mark_shape) {
+  const unsigned char* text = line;  // what the paragraph takes of the line
+  uint32_t text_len = len;
+  bool blank = false;
+  if (!pl_last_line_finished) {
+    // A paragraph never outgrows its 32-bit length (a huge file of unbroken lines).
+    bool too_long = (int64_t)pl_last_line_len + 1 + len > kMaxParagraph;
+    if (!joins || too_long) {
+      CloseParagraph(pass);
+      blank = indent > 0 || too_long;  // ahead of an indented line, whose indentation stays
+    } else {
+      text = line + indent;
+      text_len = len - (uint32_t)indent;
+      blank = true;
+      uint32_t word = pl_piece_len >= 0 ? CutWordRest(text) : 0;
+      if (word) {
+        // A word cut by the hyphen at the end of the last line: joined without the blank, and
+        // without the hyphen when the book holds the word whole elsewhere.
+        blank = false;
+        if (pl_piece_len > 0 && pl_joined_words.IsWhole(pl_piece, pl_piece_len, text, word) == 1)
+          DropLastByte(pass);
+      }
+    }
+  }
+  GrowParagraph(pass, blank, text, text_len);
+  if (pl_para_lines == 0) pl_first_mark_shape = mark_shape;
+  pl_para_lines++;
+  pl_piece_len = -1;
+  if (pl_printed_lines && line[len - 1] == '-') {
+    const unsigned char* piece = nullptr;
+    pl_piece_len = HyphenPiece(line, len, &piece);
+    if (pl_piece_len > 0) memcpy(pl_piece, piece, (size_t)pl_piece_len);
+  }
+  if (closes) CloseParagraph(pass);
+}
+
 // One pass over the kept lines of the text file. Returns the parser's result; sets *quit when
 // loading was cancelled.
 char RunPass(const char* name, char pass, bool* quit) {
@@ -801,7 +987,8 @@ char RunPass(const char* name, char pass, bool* quit) {
   void* file = BookOpenTextFileForPass(name);
   if (!file) return 0;
   ParseLinesStart();
-  FactsOpen(file, false);
+  // The passes after the first replay its decisions: only it reads what the PDF states.
+  if (pass == 0 || !pl_marks.Decided()) FactsOpen(file, false);
   uint32_t index = 0;
   while (ComFileReadLine(file, buffer, BOOK_READ_LIMIT)) {
     FactsNextLine(buffer);
@@ -935,18 +1122,27 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     return pl_too_many ? 0 : 1;
   }
 
-  // The width pass's record serves where it is of this line (a book that changed since is
-  // classified again).
-  const bool recorded = pl_printed_lines && place < pl_lines.size() &&
-                        pl_lines[place].length == (int16_t)(len < BOOK_READ_LIMIT ? len : BOOK_READ_LIMIT);
+  // The length and reading passes replay what the first pass decided of the line.
+  if (pass != 0 && pl_marks.Decided() && place < pl_marks.Size()) {
+    uint8_t quote;
+    AddLine(pass, line, len, TextIndent(line, len, &quote), pl_marks.Get(place, LineMarks::kJoins),
+            pl_marks.Get(place, LineMarks::kCloses), 0);
+    return pl_too_many ? 0 : 1;
+  }
+
+  // The first pass classifies the line from its bytes, or from what the PDF states of it; the
+  // width pass told what its neighbours set apart.
   const BookLineFacts* facts = pl_line_facts;
-  PrintedLine classified;
-  if (!recorded) classified = pl_classifier.Next(line, len, pl_printed_lines, facts);
-  const PrintedLine& cur = recorded ? pl_lines[place] : classified;
+  PrintedLine cur = pl_classifier.Next(line, len, pl_printed_lines, facts);
+  if (pl_printed_lines && pl_marks.Get(place, LineMarks::kApart) && cur.kind != LineKind::kSeparator)
+    cur.kind = cur.gap && !cur.semicolon && cur.number < 0 ? LineKind::kTableRow : LineKind::kCode;
+  // A statement's end that no neighbour confirmed is still code where it stops well short of the
+  // width, after a line introducing it ("as follows:"), or where no sentence runs into it.
+  const bool statement = pl_printed_lines && cur.semicolon && cur.kind == LineKind::kProse;
+  if (statement && (!ReachesMostOfTheWidth(cur) || (!pl_last_line_finished && pl_prev.colon_end)))
+    cur.kind = LineKind::kCode;
   const int indent = cur.indent;
-  const unsigned char* text = line;  // what the paragraph takes of the line
-  uint32_t text_len = len;
-  bool blank = false;
+  bool joins = false;
   // A fixed-pitch line that a proportional line runs into, cut by the printer where it stood, is
   // the end of that line's sentence, not code: a name or an address set in the code font ("the
   // field data in the struct" / "glp_vertex.)").
@@ -954,9 +1150,11 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   if (!pl_last_line_finished) {
     const PrintedLine& prev = pl_prev;
     // The line before was cut by the printer where this line's first word would not have fitted
-    // after it, or where a sentence plainly runs on from it into this line.
+    // after it, or where a sentence plainly runs on from it into this line: after a comma or a
+    // cut word, or after a word from a line that fills most of the width (a line stopping well
+    // short after a word is the author's: a poem's, a one-word list's, a command's).
     bool full = (int64_t)prev.end + 1 + cur.first_word >= (int64_t)FullLineWidth();
-    bool runs_on = prev.cut_end && cur.lower_start;
+    bool runs_on = cur.lower_start && (prev.soft_end || (prev.cut_end && ReachesMostOfTheWidth(prev)));
     if (facts && pl_prev_facts_known) {
       // The PDF states where the printer cut: a line that stops short ends its paragraph, whatever
       // case the next line opens in.
@@ -971,66 +1169,60 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     // margin goes on.
     const bool same_depth = indent == pl_prev_indent ||
                             (indent == pl_prev_item_indent && (prev.open_end || !cur.capital));
-    const bool after_first_line_indent =
-        indent < pl_prev_indent && pl_para_lines == 1 && pl_prev_indent - indent <= kFirstLineIndent;
-    const bool depth = pl_printed_lines ? same_depth || after_first_line_indent : indent == 0;
+    // A tab sets a line deeper than a first-line indent of blanks: a term's definition.
+    const bool after_first_line_indent = indent < pl_prev_indent && pl_para_lines == 1 &&
+                                         pl_prev_indent - indent <= kFirstLineIndent && !cur.tab_indent;
+    bool depth = pl_printed_lines ? same_depth || after_first_line_indent : indent == 0;
+    // A row's last column runs on under itself ("opt    Prints diagnostic information ..." /
+    // "       the expression tree").
+    if (prev.kind == LineKind::kTableRow) depth = pl_printed_lines && indent == pl_prev_indent;
     bool goes_on = (full || runs_on) && depth;
     code_in_sentence = facts && pl_prev_facts_known && goes_on && cur.kind == LineKind::kCode &&
                        prev.kind == LineKind::kProse && !(pl_prev_facts.flags & BOOK_FACTS_FIXED_PITCH);
+    if (statement && !goes_on) cur.kind = LineKind::kCode;
     if (cur.kind == LineKind::kEntry) {
       // An entry begins its own paragraph, unless its mark only opens the next line of a sentence
       // cut at a full line ("two steps:" / "(1) assert copyright"); the next item of a list that
       // the paragraph opened never does ("- fixed" / "- also fixed").
-      goes_on = full && depth && cur.sentence_mark && prev.open_end && cur.mark_shape != pl_first_mark_shape;
+      // A name and a colon goes on only after a word or a comma ("existing" / "macros: this").
+      const bool colon = (cur.mark_shape & 0xff) == ':';
+      goes_on = full && depth && cur.sentence_mark && (colon ? prev.cut_end : prev.open_end) &&
+                cur.mark_shape != pl_first_mark_shape;
     } else if (cur.kind != LineKind::kProse && !code_in_sentence) {
       goes_on = false;
     }
     if (prev.heading && cur.capital) goes_on = false;  // a numbered heading and its text
-    // A paragraph never outgrows its 32-bit length (a huge file of unbroken lines).
-    bool too_long = (int64_t)pl_last_line_len + 1 + len > kMaxParagraph;
-    if (!goes_on || too_long) {
-      CloseParagraph(pass);
-      blank = indent > 0 || too_long;  // ahead of an indented line, whose indentation stays
-    } else {
-      text = line + indent;
-      text_len = len - (uint32_t)indent;
-      blank = true;
-      uint32_t word = pl_piece_len >= 0 ? CutWordRest(text) : 0;
-      if (word) {
-        // A word cut by the hyphen at the end of the last line: joined without the blank, and
-        // without the hyphen when the book holds the word whole elsewhere.
-        blank = false;
-        if (pl_piece_len > 0 && pl_joined_words.IsWhole(pl_piece, pl_piece_len, text, word) == 1)
-          DropLastByte(pass);
-      }
-    }
-  }
-  GrowParagraph(pass, blank, text, text_len);
-  if (pl_para_lines == 0) pl_first_mark_shape = cur.mark_shape;
-  pl_para_lines++;
-  pl_prev = cur;
-  if (pl_para_lines == 1) pl_para_right = 0;
-  else if (pl_prev_facts_known && pl_prev_facts.right > pl_para_right) pl_para_right = pl_prev_facts.right;
-  pl_prev_facts_known = facts != nullptr;
-  if (facts) pl_prev_facts = *facts;
-  pl_prev_page = pl_facts_page;
-  pl_prev_indent = cur.text_indent;
-  pl_prev_item_indent = cur.item_indent;
-  pl_piece_len = -1;
-  if (pl_printed_lines && line[len - 1] == '-') {
-    const unsigned char* piece = nullptr;
-    pl_piece_len = HyphenPiece(line, len, &piece);
-    if (pl_piece_len > 0) memcpy(pl_piece, piece, (size_t)pl_piece_len);
+    if (cur.quote != prev.quote) goes_on = false;     // a quotation and the reply to it
+    joins = goes_on;
   }
   // Rows, code, separators and contents entries are paragraphs of their own; so is what follows
   // a divider's form feed. A line that stops so short that only an unusually long word could
-  // have made it full ends its paragraph here, unless its sentence runs on.
-  // Where the PDF states where the line ends, the next line's first word decides.
-  const bool may_go_on =
-      facts || cur.cut_end || (int64_t)cur.end + 1 + kLongFirstWord >= (int64_t)FullLineWidth();
-  if (divider_line || cur.complete ||
-      (cur.kind != LineKind::kProse && cur.kind != LineKind::kEntry && !code_in_sentence) || !may_go_on)
-    CloseParagraph(pass);
+  // have made it full ends its paragraph here, unless its sentence runs on: after a comma or a cut
+  // word, or after a word where the line fills most of the width or goes on with a paragraph (a
+  // long address may follow "issue at"; a one-word list's items stand alone). Where the PDF states
+  // where the line ends, the next line's first word decides.
+  const bool may_go_on = facts || cur.soft_end || (cur.cut_end && (ReachesMostOfTheWidth(cur) || joins)) ||
+                         (int64_t)cur.end + 1 + kLongFirstWord >= (int64_t)FullLineWidth();
+  const bool row = pl_printed_lines && cur.kind == LineKind::kTableRow;
+  const bool closes = divider_line || cur.complete ||
+                      (cur.kind != LineKind::kProse && cur.kind != LineKind::kEntry && !row && !code_in_sentence) ||
+                      !may_go_on;
+  if (pass == 0) {
+    pl_marks.Set(place, LineMarks::kJoins, joins);
+    pl_marks.Set(place, LineMarks::kCloses, closes);
+  }
+  AddLine(pass, line, len, indent, joins, closes, cur.mark_shape);
+  // The right end of the open paragraph's lines before its last one: a justified block's edge.
+  if (pl_para_lines <= 1)
+    pl_para_right = 0;
+  else if (pl_prev_facts_known && pl_prev_facts.right > pl_para_right)
+    pl_para_right = pl_prev_facts.right;
+  pl_prev_facts_known = facts != nullptr;
+  if (facts) pl_prev_facts = *facts;
+  pl_prev_page = pl_facts_page;
+  pl_prev = cur;
+  pl_prev_indent = row ? cur.last_cell : cur.text_indent;
+  pl_prev_item_indent = row ? -1 : cur.item_indent;
   return pl_too_many ? 0 : 1;
 }
 
@@ -1070,6 +1262,7 @@ char GetMaxLineWidthInTextFile() {
     FactsOpen(file, true);
   pl_classifier.Reset();
   ForgetClassifiedLines();
+  NeighbourLine neighbour;
   uint64_t text_lines = 0, bytes = 0;
   // The word piece before the last kept line's trailing hyphen, as the parser will see it.
   unsigned char piece[kMaxWordPiece + 1];
@@ -1085,18 +1278,22 @@ char GetMaxLineWidthInTextFile() {
     const unsigned char* line = (const unsigned char*)buffer;
     while (*line == '\f') line++;
     uint32_t text_len = (uint32_t)(len - (line - (const unsigned char*)buffer));
+    const size_t place = pl_marks.Size();
+    pl_marks.PushBack();
     if (text_len == 0) {
       pl_classifier.EmptyLine();
-      pl_lines.push_back(PrintedLine());
+      neighbour.present = false;
       piece_len = -1;
       cut_end = -1;
       continue;
     }
-    // The body is measured on its prose and items: rows, code and contents run to other widths.
+    // The body is measured on its prose and items: rows, code and contents run to other widths,
+    // and so may any line with a column gap or a statement's end.
     const PrintedLine l = pl_classifier.Next(line, text_len, true, pl_line_facts);
-    pl_lines.push_back(l);
-    const bool body = l.kind == LineKind::kProse || (l.kind == LineKind::kEntry && !l.complete);
-    if (l.kind == LineKind::kProse && cut_end >= 0 && l.lower_start) {
+    MarkApartByNeighbours(&neighbour, l, line, place);
+    const bool prose = l.kind == LineKind::kProse && !l.gap && !l.semicolon;
+    const bool body = prose || (l.kind == LineKind::kEntry && !l.complete);
+    if (prose && cut_end >= 0 && l.lower_start) {
       const int64_t r = (int64_t)cut_end + 1 + l.first_word;
       reach[r < (int64_t)BOOK_READ_LIMIT ? r : BOOK_READ_LIMIT]++;
       cuts++;
@@ -1127,6 +1324,7 @@ char GetMaxLineWidthInTextFile() {
   if (!FactsEndPass()) ForgetClassifiedLines();
   if (BookTextFilePassFailed(file, "GetMaxLineWidthInTextFile")) return ComFileCloseAndFail(file);
   ComFileClose(file);
+  pl_marks.Fit();
   if (max_line_width == 0) {
     DebugError("GetMaxLineWidthInTextFile", "Empty text file <%s>", text_filename);
     return 0;
@@ -1147,7 +1345,7 @@ char GetMaxLineWidthInTextFile() {
   pl_printed_lines = body_line_width <= kWidestPrintedLine && full_lines > 0 && running_on * 4 >= full_lines;
   if (!pl_printed_lines) {
     body_line_width = max_line_width;
-    ForgetClassifiedLines();  // classified as the parser goes, without code blocks
+    pl_marks.ClearApart();  // classified as the parser goes, without code blocks
   }
   pl_full_reach = body_line_width - body_line_width * kFullLineSlack / 100;
   uint64_t seen = 0;
@@ -1167,6 +1365,7 @@ char CountNumLinesInTextFile() {
   bool quit;
   if (!RunPass("CountNumLinesInTextFile", 0, &quit)) return 0;
   if (quit) return 1;
+  pl_marks.SetDecided();
   pl_pass0_count = num_lines;
   if (num_lines <= 1) {
     DebugError("CountNumLinesInTextFile", "Empty text file <%s>", text_filename);

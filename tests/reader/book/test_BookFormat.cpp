@@ -259,7 +259,7 @@ TEST_F(FormatTest, SampleBooksShowExactlyAsBefore) {
     uint64_t digest[3];
   } books[] = {
       {"Sample.txt", sample, {0xd1266610215d1b1cull, 0x5cae77a37a89fb30ull, 0x74d2a5b405a0de75ull}},
-      {"odd", odd, {0xc38dec3a50214f64ull, 0x77cd8c517d863f16ull, 0xb8283d5eb48ee086ull}},
+      {"odd", odd, {0x59bb36315a091164ull, 0x091cd708a9042ae1ull, 0x691c5367be8a44eeull}},
   };
   const float widths[3] = {560, 300, 97};
   for (const Book& b : books) {

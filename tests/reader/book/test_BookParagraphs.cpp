@@ -495,7 +495,7 @@ TEST_F(ParagraphsTest, WhatTheAuthorSetApartStaysApart) {
        "     Function used to start the parse algorithm. Creates the structures needed to manage\n"
        "     the definitions included in file file.\n",
        {"int asn1_parser2tree (const char * file, asn1 node *                              [Function]",
-        "        definitions, char * error_desc)",
+        "         definitions, char * error_desc)",
         "     file: specify the path and the name of file that contains ASN.1 declarations.",
         "      definitions: return the pointer to the structure created from \"file\" ASN.1 declarations.",
         "      error desc: return the error description or an empty string if success.",
@@ -637,6 +637,145 @@ TEST_F(ParagraphsTest, WhatTheAuthorSetApartStaysApart) {
         "                    Actually, any name not corresponding to a language group does the same as none. However, "
         "follow this con-vention because it might be enforced in future releases of babel to catch possible errors.",
         "                   6", "                    Thanks to Enrico Gregorio"}},
+      {"a man page's justified lines, some spread by gaps of three blanks", "bash.txt",
+       "       The  shell  scans the results of parameter expansion, command substitu-\n"
+       "       tion, and arithmetic expansion that did not occur within double  quotes\n"
+       "       for word splitting.\n"
+       "\n"
+       "       The  shell  treats each character of IFS as a delimiter, and splits the\n"
+       "       results of the other expansions into words using  these  characters  as\n"
+       "       field   terminators.   If  IFS  is  unset,  or  its  value  is  exactly\n"
+       "       <space><tab><newline>, the default, then sequences of  <space>,  <tab>,\n"
+       "       and  <newline>  at the beginning and end of the results of the previous\n"
+       "       expansions are ignored, and any sequence of IFS characters not  at  the\n"
+       "       beginning  or  end  serves  to delimit words.  If IFS has a value other\n",
+       {"       The  shell  scans the results of parameter expansion, command substitu-tion, and arithmetic "
+        "expansion that did not occur within double  quotes for word splitting.",
+        "",
+        "       The  shell  treats each character of IFS as a delimiter, and splits the results of the other "
+        "expansions into words using  these  characters  as field   terminators.   If  IFS  is  unset,  or  its  "
+        "value  is  exactly <space><tab><newline>, the default, then sequences of  <space>,  <tab>, and  <newline>  "
+        "at the beginning and end of the results of the previous expansions are ignored, and any sequence of IFS "
+        "characters not  at  the beginning  or  end  serves  to delimit words.  If IFS has a value other"}},
+      {"a man page's tagged options whose text runs on under its column", "find.txt",
+       "              Print  diagnostic  information;  this can be helpful to diagnose\n"
+       "              problems with why find is not doing what you want.  The list  of\n"
+       "              debug  options  should be comma separated.  Compatibility of the\n"
+       "              debug options is not guaranteed between releases  of  findutils.\n"
+       "              For  a  complete  list of valid debug options, see the output of\n"
+       "              find -D help.  Valid debug options include\n"
+       "\n"
+       "              exec   Show diagnostic information relating to -exec,  -execdir,\n"
+       "                     -ok and -okdir\n"
+       "\n"
+       "              opt    Prints  diagnostic  information relating to the optimisa-\n"
+       "                     tion of the expression tree; see the -O option.\n",
+       {"              Print  diagnostic  information;  this can be helpful to diagnose problems with why find is "
+        "not doing what you want.  The list  of debug  options  should be comma separated.  Compatibility of the "
+        "debug options is not guaranteed between releases  of  findutils. For  a  complete  list of valid debug "
+        "options, see the output of find -D help.  Valid debug options include",
+        "",
+        "              exec   Show diagnostic information relating to -exec,  -execdir, -ok and -okdir",
+        "",
+        "              opt    Prints  diagnostic  information relating to the optimisa-tion of the expression tree; "
+        "see the -O option."}},
+      {"a wrapped line opening with a word and a colon", "bash.txt",
+       "       insert-comment (M-#)\n"
+       "              Without  a  numeric  argument,  the  value  of the readline com-\n"
+       "              ment-begin variable is inserted at the beginning of the  current\n"
+       "              line.  If a numeric argument is supplied, this command acts as a\n"
+       "              toggle: if the characters at the beginning of the  line  do  not\n"
+       "              match  the value of comment-begin, the value is inserted, other-\n"
+       "              wise the characters in comment-begin are deleted from the begin-\n"
+       "              ning  of the line.  In either case, the line is accepted as if a\n",
+       {"       insert-comment (M-#)",
+        "              Without  a  numeric  argument,  the  value  of the readline comment-begin variable is "
+        "inserted at the beginning of the  current line.  If a numeric argument is supplied, this command acts as a "
+        "toggle: if the characters at the beginning of the  line  do  not match  the value of comment-begin, the "
+        "value is inserted, other-wise the characters in comment-begin are deleted from the beginning  of the line.  "
+        "In either case, the line is accepted as if a"}},
+      {"a prose line ending in a semicolon", "bash.txt",
+       "              of  the  quoted portion, including replacement strings stored in\n"
+       "              shell variables.  Backslash will escape & in string;  the  back-\n"
+       "              slash  is removed in order to permit a literal & in the replace-\n"
+       "              ment string.  Backslash can also be used to escape a  backslash;\n"
+       "              \\\\  results  in  a  literal backslash in the replacement.  Users\n"
+       "              should take care if string is double-quoted  to  avoid  unwanted\n"
+       "              interactions  between  the  backslash  and double-quoting, since\n"
+       "              backslash has special meaning  within  double  quotes.   Pattern\n",
+       {"              of  the  quoted portion, including replacement strings stored in shell variables.  Backslash "
+        "will escape & in string;  the  backslash  is removed in order to permit a literal & in the replacement "
+        "string.  Backslash can also be used to escape a  backslash; \\\\  results  in  a  literal backslash in the "
+        "replacement.  Users should take care if string is double-quoted  to  avoid  unwanted interactions  between  "
+        "the  backslash  and double-quoting, since backslash has special meaning  within  double  quotes.   Pattern"}},
+      {"a one-per-line list of values", "ssh_config.txt",
+       "             appended to the default set instead of replacing them.  If the\n"
+       "             specified list begins with a `-' character, then the specified\n"
+       "             ciphers (including wildcards) will be removed from the default\n"
+       "             set instead of replacing them.  If the specified list begins with\n"
+       "             a `^' character, then the specified ciphers will be placed at the\n"
+       "             head of the default set.\n"
+       "\n"
+       "             The supported ciphers are:\n"
+       "\n"
+       "                   3des-cbc\n"
+       "                   aes128-cbc\n"
+       "                   aes192-cbc\n"
+       "                   aes256-cbc\n"
+       "                   aes128-ctr\n"
+       "                   aes192-ctr\n",
+       {"             appended to the default set instead of replacing them.  If the specified list begins with a "
+        "`-' character, then the specified ciphers (including wildcards) will be removed from the default set "
+        "instead of replacing them.  If the specified list begins with a `^' character, then the specified ciphers "
+        "will be placed at the head of the default set.",
+        "",
+        "             The supported ciphers are:",
+        "",
+        "                   3des-cbc",
+        "                   aes128-cbc",
+        "                   aes192-cbc",
+        "                   aes256-cbc",
+        "                   aes128-ctr",
+        "                   aes192-ctr"}},
+      {"a term and its tab-indented definition", "INSTALL.txt",
+       "The options that the configure script takes are listed below, each with\n"
+       "its meaning and the value that it takes when it is not given at all:\n"
+       "\n"
+       "  --prefix\n"
+       "\tinstall architecture-independent files in PREFIX, the default being\n"
+       "\t/usr/local on most of the systems that the package supports\n"
+       "  --bindir\n"
+       "\tinstall the user executables in this directory\n",
+       {"The options that the configure script takes are listed below, each with its meaning and the value that it "
+        "takes when it is not given at all:",
+        "",
+        "  --prefix",
+        "\tinstall architecture-independent files in PREFIX, the default being /usr/local on most of the systems "
+        "that the package supports",
+        "   --bindir",
+        "\tinstall the user executables in this directory"}},
+      {"a quoted line and its reply in a mail", "mail.txt",
+       "On Tue, 3 May 2022, Peter Kern wrote:\n"
+       "> I tried to build the package with the new compiler and the test suite\n"
+       "> fails on the second run, with the same error each time I try it.\n"
+       "That is a known problem with the cached objects of the first run: remove\n"
+       "the build directory and run the tests again.\n",
+       {"On Tue, 3 May 2022, Peter Kern wrote:",
+        "> I tried to build the package with the new compiler and the test suite fails on the second run, with the "
+        "same error each time I try it.",
+        "That is a known problem with the cached objects of the first run: remove the build directory and run the "
+        "tests again."}},
+      {"a numbered listing", "listing.txt",
+       "The following lines set the math symbols of the Greek letters in the package\n"
+       "for the fonts that do not have them, as the code of the package shows them:\n"
+       "27 %%\\DeclareMathSymbol{\\alpha}{\\mathord}{letters}{\"0B}  % the first letter\n"
+       "28 \\DeclareMathSymbol{\\beta}{\\mathord}{letters}{\"0C}  % the second letter here\n"
+       "29 \\DeclareMathSymbol{\\gamma}{\\mathord}{letters}{\"0D}  % and the third one too\n",
+       {"The following lines set the math symbols of the Greek letters in the package for the fonts that do not have "
+        "them, as the code of the package shows them:",
+        "27 %%\\DeclareMathSymbol{\\alpha}{\\mathord}{letters}{\"0B}  % the first letter",
+        "28 \\DeclareMathSymbol{\\beta}{\\mathord}{letters}{\"0C}  % the second letter here",
+        "29 \\DeclareMathSymbol{\\gamma}{\\mathord}{letters}{\"0D}  % and the third one too"}},
       {"an HTML page's code, list and poem", "tutorial.html",
        "<html><body><p>For example:</p>\n"
        "<pre>&gt;&gt;&gt; for n in range(2, 10):\n"
