@@ -205,12 +205,19 @@ char TextFileHasTextToShow() {
   return 0;
 }
 
-// The text file of the book; a book whose letters the font cannot show is refused like a book
-// without text, with its reason for the Load screen.
+// The text file of the book; a book whose letters the font cannot show, and a PDF locked by a
+// password or damaged, are refused like a book without text, with the reason for the Load screen.
 char CreateTextFileToShow() {
   if (CreateTextFileIfNeeded()) return 1;
-  if (!CreateTextFileRefusedForFont() || quit_loading_book) return 0;
-  MainSetPathMessage(lf_err_msg, "The letters of this eBook cannot be shown in the book font (%s)", pdf_filename);
+  if (quit_loading_book) return 0;
+  if (CreateTextFileRefusedForFont())
+    MainSetPathMessage(lf_err_msg, "The letters of this eBook cannot be shown in the book font (%s)", pdf_filename);
+  else if (CreateTextFileRefusedPdf() == 1)
+    MainSetPathMessage(lf_err_msg, "This eBook is protected by a password (%s)", pdf_filename);
+  else if (CreateTextFileRefusedPdf() == 2)
+    MainSetPathMessage(lf_err_msg, "This eBook is damaged and cannot be read (%s)", pdf_filename);
+  else
+    return 0;
   had_problem_loading_book = 0;
   MainResetLastFileLoadedConfigEntry();
   return 0;

@@ -22,6 +22,7 @@
 #include "BookCache.h"
 #include "Common/framework/FrameworkTestUtil.h"
 #include "Common/mui/support_MuiKit.h"
+#include "reader/book/support_PdfFixtures.h"
 #include "ComScreen.h"
 #include "BookParagraphs.h"
 #include "ComDebug.h"
@@ -981,6 +982,37 @@ TEST_F(FontHome, ABookTheFontCannotDrawIsRefusedAndALatinOneOpens) {
           << fwtest::ReadAll(log);
       EXPECT_STRNE(config.last_book, book.c_str()) << "not kept as the last book read";
     }
+  }
+}
+
+// A PDF locked by a password and a damaged one (cut short: no cross-reference table, no catalog)
+// are refused with the reason, which the Load screen names, where both once gave only "Could not
+// open eBook"; neither is kept as the last book read.
+TEST_F(FontHome, APdfLockedOrDamagedIsRefusedWithItsReason) {
+  const std::string locked = PdfFixtureHandWrittenPage(
+      "BT /F1 14 Tf 72 760 Td (A secret) Tj ET", {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+      "/Encrypt << /Filter /Standard /V 1 /R 2 /P -44 /O <" + std::string(64, '7') + "> /U <" +
+          std::string(64, 'a') + "> >> /ID [<00112233445566778899aabbccddeeff> <00112233445566778899aabbccddeeff>]");
+  const std::string whole_book = books_ + "/Whole.pdf";
+  WritePicturePdf(whole_book, 40);
+  const std::string whole = fwtest::ReadAll(whole_book);
+  ASSERT_GT(whole.size(), 1000u);
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"Locked.pdf", locked, "This eBook is protected by a password ("},
+      {"Cut.pdf", whole.substr(0, whole.size() / 2), "This eBook is damaged and cannot be read ("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string book = books_ + "/" + c.name;
+    WriteFile(book, c.bytes);
+    snprintf(pdf_filename, sizeof(pdf_filename), "%s", book.c_str());
+    EXPECT_EQ(GameLoadConfigAndOpenCurrentBook(0), 0);
+    EXPECT_EQ(LoadScreenPopup(), "Error Loading File|" + std::string(c.reason) + book + ")");
+    EXPECT_STRNE(config.last_book, book.c_str()) << "not kept as the last book read";
   }
 }
 
