@@ -7,10 +7,10 @@
 // Which book a cache was made from is kept in a small text record beside it, "<cache>.src" (a
 // shortened name where that would not fit in the folder): which conversion made it, the book's
 // path, size and modification time, and the identity (device, inode and size) of the very file
-// the conversion wrote, taken from its own descriptor. Books of one file name share one cache
-// name (in two folders, or a ".txt" beside a ".html"), and a book can be replaced by a copy that
-// keeps an older date: so the cache is used only when all of these still match, whatever the
-// dates say. The cache is checked through the descriptor it is then read by: it stays open for
+// the conversion wrote, taken from its own descriptor. Books remembered by earlier versions share
+// one cache name with every book of their file name (in two folders, or a ".txt" beside a
+// ".html"), and a book can be replaced by a copy that keeps an older date: so the cache is used
+// only when all of these still match, whatever the dates say. The cache is checked through the descriptor it is then read by: it stays open for
 // the layout passes of the load, so they read the file that was checked even when another
 // conversion takes its name.
 #include "BookCache.h"
@@ -526,6 +526,33 @@ char DisplayProgressProc(int first_page, int last_page, int page_done) {
 }
 
 char CreateTextFileMadeByLastLoad() { return bc_made_text_file; }
+
+int BookCacheRecordNamesBook(const char* cache, const char* book) {
+  void* f = ComFileOpenForReadingIfExists(RecordName(cache).c_str());
+  if (!f) return -1;
+  std::vector<char> buf(COM_FILE_LINE_MAX);
+  char* line = buf.data();
+  int names = -1;
+  if (ComFileReadLine(f, line, COM_FILE_LINE_MAX) && RecordConversion(line) > 0 &&
+      ComFileReadLine(f, line, COM_FILE_LINE_MAX)) {
+    names = 1;
+    if (RecordPathLine(book) != line) {
+      // The other book's path, its escapes undone.
+      std::string other;
+      for (const char* p = line; *p; p++) {
+        if (*p == '\\' && (p[1] == '\\' || p[1] == 'n' || p[1] == 'r')) {
+          p++;
+          other += *p == 'n' ? '\n' : *p == 'r' ? '\r' : '\\';
+        } else {
+          other += *p;
+        }
+      }
+      names = ComFileExists(other.c_str()) ? 0 : 2;
+    }
+  }
+  ComFileClose(f);
+  return names;
+}
 
 char CreateTextFileRefusedForFont() { return bc_refused_for_font; }
 char CreateTextFileRefusedPdf() { return bc_refused_pdf; }
