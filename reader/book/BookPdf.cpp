@@ -357,14 +357,14 @@ int64_t PdfWorkerMapping(int num_pages) {
 }
 
 // Of `workers`, as many as the process may map beside what this thread keeps for itself (the
-// pages waiting to be written, the text map's pieces, the library's own); 1 (this thread alone,
-// which needs no stack or arena of its own) when fewer than two fit. Without a limit, all.
+// pages waiting to be written, the text map's pieces, the library's own); 0 (this thread alone,
+// which needs no stack or arena of its own) when not one fits. Without a limit, all.
 int PdfWorkersThatFit(int workers, int num_pages) {
   const int64_t room = PdfAddressRoom();
-  if (room < 0 || workers <= 1) return workers;
+  if (room < 0) return workers;
   const int64_t kCallerReserve = int64_t(96) << 20;
   const int64_t fit = room > kCallerReserve ? (room - kCallerReserve) / PdfWorkerMapping(num_pages) : 0;
-  return fit >= 2 ? (fit < workers ? static_cast<int>(fit) : workers) : 1;
+  return fit < workers ? static_cast<int>(fit) : workers;
 }
 
 // ---- Extraction ----
@@ -687,10 +687,11 @@ int PdfConvert(const char* pdf_name, const char* out_name) {
       if (bytes) {
         // Workers as many as the process may map (each has a stack and an arena of the allocator
         // of its own); where one could not be had or an allocation failed, the pages written stay
-        // and the rest go to half as many, down to this thread alone (as a book read from its file).
+        // and the rest go to half as many, down to this thread alone (as a book read from its file,
+        // a cancel then seen between pages only).
         int workers = PdfWorkersThatFit(pdftotext_workersFor(last - first + 1), last - first + 1);
         int start = first;
-        while (workers > 1) {
+        while (workers > 0) {
           int written = 0;
           end = PdfExtractInParallel(book, std::move(doc), options, first, start, last, workers, &out, map, proc,
                                      &written);
@@ -698,7 +699,7 @@ int PdfConvert(const char* pdf_name, const char* out_name) {
           if (end != kPdfNoMemory) break;
           workers /= 2;
         }
-        if (workers <= 1) {
+        if (workers == 0) {
           if (!doc) doc = book.Open();
           end = doc ? PdfExtractInline(std::move(doc), *source, options, first, start, last, &out, map, proc)
                     : kPdfNoMemory;
