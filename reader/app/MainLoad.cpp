@@ -123,16 +123,9 @@ void SetLoadingProgressText() {
 // from another book that is still there (every unpacked EPUB package is content.opf; a PDF and an
 // HTML edition of one manual), the book's name is told apart by a hash of the whole path of its
 // file ("content~1a2b3c4d"): each keeps its own place and cache, and neither converts the other's
-// book again at every switch. dir is the data folder.
+// book again at every switch. A book the list remembers by that name keeps it, also once the
+// converted files are cleaned up. dir is the data folder.
 void SetBookEntryName(const char* dir) {
-  char file_part[600], cache[1700];
-  snprintf(file_part, sizeof(file_part), "%s.txt", book_name);
-  const bool named_like_log = strcasecmp(file_part, kLogFileName) == 0;
-  const int n = snprintf(cache, sizeof(cache), "%s/%s%s", dir, book_name, named_like_log ? " (book).txt" : ".txt");
-  if (n < 0 || (size_t)n >= sizeof(cache) || BookCacheRecordNamesBook(cache, pdf_filename) != 0) {
-    memcpy(book_entry_name, book_name, sizeof(book_entry_name));
-    return;
-  }
   // The hash is of the file's own path, so a book named by a relative path or through a link is
   // the same book as by its full path.
   char* real = realpath(pdf_filename, nullptr);
@@ -141,6 +134,15 @@ void SetBookEntryName(const char* dir) {
   free(real);
   const int room = (int)sizeof(book_entry_name) - 1 - 9;  // for "~" and eight digits
   snprintf(book_entry_name, sizeof(book_entry_name), "%.*s~%08x", room, book_name, (unsigned)hash);
+  for (int i = 0; i < config.num_books && i < CONFIG_MAX_BOOKS; i++)
+    if (!strncmp(config.books[i].name, book_entry_name, sizeof(config.books[i].name))) return;
+
+  char file_part[600], cache[1700];
+  snprintf(file_part, sizeof(file_part), "%s.txt", book_name);
+  const bool named_like_log = strcasecmp(file_part, kLogFileName) == 0;
+  const int n = snprintf(cache, sizeof(cache), "%s/%s%s", dir, book_name, named_like_log ? " (book).txt" : ".txt");
+  if (n < 0 || (size_t)n >= sizeof(cache) || BookCacheRecordNamesBook(cache, pdf_filename) != 0)
+    memcpy(book_entry_name, book_name, sizeof(book_entry_name));
 }
 
 // Copies src into dst (size bytes) through a temporary, so src may overlap dst; 0 when it does

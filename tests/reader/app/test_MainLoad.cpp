@@ -1105,6 +1105,19 @@ TEST_F(FontHome, BooksOfOneFileNameKeepTheirOwnPlacesAndCaches) {
       EXPECT_FLOAT_EQ(second_place, book_read_perc);
       ReadToAndClose(second_place);
     }
+    // The converted files cleaned up (their records with them): the second book opened first
+    // still opens at its own place.
+    for (const std::string& name : fwtest::ListDir(data_)) {
+      const size_t len = name.size();
+      if (name != "LogFile.txt" && len > 4 && (name.compare(len - 4, 4, ".txt") == 0 || name.compare(len - 4, 4, ".src") == 0))
+        unlink((data_ + "/" + name).c_str());
+    }
+    ASSERT_EQ(1, OpenAt(c.second));
+    EXPECT_FLOAT_EQ(second_place, book_read_perc);
+    GameSaveCurrentBookConfigAndCloseBook(0);
+    ASSERT_EQ(1, OpenAt(c.first));
+    EXPECT_FLOAT_EQ(first_place, book_read_perc);
+    GameSaveCurrentBookConfigAndCloseBook(0);
   }
 }
 
