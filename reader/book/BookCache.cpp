@@ -7,10 +7,11 @@
 // Which book a cache was made from is kept in a small text record beside it, "<cache>.src" (a
 // shortened name where that would not fit in the folder): which conversion made it, the book's
 // path, size and modification time, and the identity (device, inode and size) of the very file
-// the conversion wrote, taken from its own descriptor. Books remembered by earlier versions share
-// one cache name with every book of their file name (in two folders, or a ".txt" beside a
-// ".html"), and a book can be replaced by a copy that keeps an older date: so the cache is used
-// only when all of these still match, whatever the dates say. The cache is checked through the descriptor it is then read by: it stays open for
+// the conversion wrote, taken from its own descriptor. A book's cache is named by its file name
+// unless that name's cache was made from another book (the reading view tells the two apart by
+// this record), so a book of the same name can still find another's cache there, and a book can be
+// replaced by a copy that keeps an older date: so the cache is used only when all of these still
+// match, whatever the dates say. The cache is checked through the descriptor it is then read by: it stays open for
 // the layout passes of the load, so they read the file that was checked even when another
 // conversion takes its name.
 #include "BookCache.h"

@@ -351,7 +351,7 @@ int64_t PdfWorkerMapping(int num_pages) {
     if (pthread_attr_getstacksize(&attr, &stack) != 0) stack = 8 << 20;
     pthread_attr_destroy(&attr);
   }
-  const int64_t kArena = int64_t(2) * 4 * 1024 * 1024 * static_cast<int64_t>(sizeof(long));
+  const int64_t kArena = sizeof(long) >= 8 ? int64_t(64) << 20 : int64_t(1) << 20;
   const int64_t kDocument = int64_t(24) << 20, kPage = 16 << 10;
   return static_cast<int64_t>(stack) + kArena + kDocument + kPage * num_pages;
 }
