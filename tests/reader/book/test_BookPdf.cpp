@@ -1,11 +1,13 @@
 // The in-process text extraction against poppler-utils' pdftotext as the oracle.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BookPdf.h"
@@ -320,6 +322,37 @@ TEST_F(BookPdfTest, UnderAnAddressSpaceLimitTheBookConvertsWholeOrFailsCleanly) 
       EXPECT_NE(0, stat(out.c_str(), &st)) << "a failed conversion left its text";
     }
   }
+}
+
+// Where no worker thread can be started (here: every thread's stack is larger than the address
+// space), the conversion does not fail: the calling thread converts the book alone, whole.
+TEST_F(BookPdfTest, WithoutWorkerThreadsTheCallingThreadConvertsTheBookWhole) {
+  const std::string whole = Ours({"-layout"});
+  ASSERT_EQ(6, CountFormFeeds(whole));
+  const std::string out = dir_ + "/threadless.txt";
+  pdftotext_setWorkers(8);
+  const int status = fwtest::RunInChild(
+      [&] {
+        pthread_attr_t attr;
+        if (pthread_attr_init(&attr) != 0 || pthread_attr_setstacksize(&attr, size_t(1) << 47) != 0 ||
+            pthread_setattr_default_np(&attr) != 0)
+          return 90;
+        std::thread probe;
+        try {
+          probe = std::thread([] {});
+        } catch (...) {
+          return RunMain({"Lectrel", "-q", "-layout", pdf_, out});
+        }
+        probe.join();
+        return 91;  // a thread was started all the same: nothing to see here
+      },
+      60);
+  pdftotext_setWorkers(0);
+  if (status == 91) GTEST_SKIP() << "a thread of that stack could be started";
+  ASSERT_EQ(0, status);
+  std::string text;
+  ASSERT_TRUE(PdfFixtureReadFile(out, &text));
+  EXPECT_TRUE(text == whole);
 }
 
 TEST_F(BookPdfTest, CallersArgumentVectorIsLeftAlone) {
