@@ -157,7 +157,7 @@ int ConfigChooseBookEntry() {
     return -1;
   }
   for (int i = 0; i < config.num_books; i++)
-    if (!strncmp(config.books[i].name, book_name, sizeof(config.books[i].name))) return i;
+    if (!strncmp(config.books[i].name, book_entry_name, sizeof(config.books[i].name))) return i;
   int entry;
   if (config.num_books < CONFIG_MAX_BOOKS) {
     entry = config.num_books++;
@@ -299,7 +299,7 @@ void ConfigUpdateProgramVars(char with_book) {
     // starts at its top.
     book_read_perc = 0;
     for (int i = 0; i < config.num_books; i++) {
-      if (!strncmp(config.books[i].name, book_name, sizeof(config.books[i].name))) {
+      if (!strncmp(config.books[i].name, book_entry_name, sizeof(config.books[i].name))) {
         book_read_perc = config.books[i].read_fraction;
         break;
       }
@@ -359,7 +359,7 @@ char ConfigSave(char with_position) {
   if (book_name[0] && config_open_book_shown) {
     int entry = ConfigChooseBookEntry();
     if (entry >= 0) {
-      ConfigCopyText(config.books[entry].name, sizeof(config.books[entry].name), book_name);
+      ConfigCopyText(config.books[entry].name, sizeof(config.books[entry].name), book_entry_name);
       if (with_position) {
         // The stored position is a fraction of the book: one from a position outside the book
         // is kept at its nearest end, as reading it back would.

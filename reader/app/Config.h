@@ -12,7 +12,8 @@
 #define CONFIG_MAX_BOOKS 100
 #define CONFIG_FILE_NAME "Lectrel.cfg"
 
-// One remembered book: its shown name (book_name), where the reader was, and how recently.
+// One remembered book: its entry name (book_entry_name: its file name, told apart by a hash of its
+// path where another book of that name has it), where the reader was, and how recently.
 struct _ConfigBook {
   char name[512];
   float read_fraction;

@@ -30,6 +30,7 @@
 char pdf_filename[1024];
 char text_filename[1024];
 char book_name[512];
+char book_entry_name[512];
 char* buffer;
 char* buffer2;
 char main_loading_book;
@@ -115,6 +116,34 @@ void StopLoading() {
 void SetLoadingProgressText() {
   snprintf(display_str, sizeof(display_str), "%s", "Loading eBook");
   display_perc = -1;
+}
+
+// The name of the book's entry among the remembered books and of its cache file (without ".txt"),
+// into book_entry_name. A book is named by its file name, as earlier versions named every book, so
+// the books they remember keep their places and caches; but where the cache of that name was made
+// from another book that is still there (every unpacked EPUB package is content.opf; a PDF and an
+// HTML edition of one manual), the book's name is told apart by a hash of the whole path of its
+// file ("content~1a2b3c4d"): each keeps its own place and cache, and neither converts the other's
+// book again at every switch. A book the list remembers by that name keeps it, also once the
+// converted files are cleaned up. dir is the data folder.
+void SetBookEntryName(const char* dir) {
+  // The hash is of the file's own path, so a book named by a relative path or through a link is
+  // the same book as by its full path.
+  char* real = realpath(pdf_filename, nullptr);
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (const char* p = real ? real : pdf_filename; *p; p++) hash = (hash ^ (unsigned char)*p) * 16777619u;
+  free(real);
+  const int room = (int)sizeof(book_entry_name) - 1 - 9;  // for "~" and eight digits
+  snprintf(book_entry_name, sizeof(book_entry_name), "%.*s~%08x", room, book_name, (unsigned)hash);
+  for (int i = 0; i < config.num_books && i < CONFIG_MAX_BOOKS; i++)
+    if (!strncmp(config.books[i].name, book_entry_name, sizeof(config.books[i].name))) return;
+
+  char file_part[600], cache[1700];
+  snprintf(file_part, sizeof(file_part), "%s.txt", book_name);
+  const bool named_like_log = strcasecmp(file_part, kLogFileName) == 0;
+  const int n = snprintf(cache, sizeof(cache), "%s/%s%s", dir, book_name, named_like_log ? " (book).txt" : ".txt");
+  if (n < 0 || (size_t)n >= sizeof(cache) || BookCacheRecordNamesBook(cache, pdf_filename) != 0)
+    memcpy(book_entry_name, book_name, sizeof(book_entry_name));
 }
 
 // Copies src into dst (size bytes) through a temporary, so src may overlap dst; 0 when it does
@@ -206,12 +235,19 @@ char TextFileHasTextToShow() {
   return 0;
 }
 
-// The text file of the book; a book whose letters the font cannot show is refused like a book
-// without text, with its reason for the Load screen.
+// The text file of the book; a book whose letters the font cannot show, and a PDF locked by a
+// password or damaged, are refused like a book without text, with the reason for the Load screen.
 char CreateTextFileToShow() {
   if (CreateTextFileIfNeeded()) return 1;
-  if (!CreateTextFileRefusedForFont() || quit_loading_book) return 0;
-  MainSetPathMessage(lf_err_msg, "The letters of this eBook cannot be shown in the book font (%s)", pdf_filename);
+  if (quit_loading_book) return 0;
+  if (CreateTextFileRefusedForFont())
+    MainSetPathMessage(lf_err_msg, "The letters of this eBook cannot be shown in the book font (%s)", pdf_filename);
+  else if (CreateTextFileRefusedPdf() == 1)
+    MainSetPathMessage(lf_err_msg, "This eBook is protected by a password (%s)", pdf_filename);
+  else if (CreateTextFileRefusedPdf() == 2)
+    MainSetPathMessage(lf_err_msg, "This eBook is damaged and cannot be read (%s)", pdf_filename);
+  else
+    return 0;
   had_problem_loading_book = 0;
   MainResetLastFileLoadedConfigEntry();
   return 0;
@@ -307,11 +343,12 @@ signed char MainSetupFilename(char* path, char* error_text) {
 
   char dir[1024];
   if (!GameGetDataDir(dir, sizeof(dir))) snprintf(dir, sizeof(dir), ".");
+  SetBookEntryName(dir);
   const char* suffix = ".txt";
   char file_part[600];
-  snprintf(file_part, sizeof(file_part), "%s.txt", book_name);
+  snprintf(file_part, sizeof(file_part), "%s.txt", book_entry_name);
   if (strcasecmp(file_part, kLogFileName) == 0) suffix = " (book).txt";
-  int n = snprintf(text_filename, sizeof(text_filename), "%s/%s%s", dir, book_name, suffix);
+  int n = snprintf(text_filename, sizeof(text_filename), "%s/%s%s", dir, book_entry_name, suffix);
   if (n < 0 || (size_t)n >= sizeof(text_filename)) {
     DebugError("MainSetupFilename", "Cache file name too long for <%s>", book_name);
     text_filename[0] = 0;

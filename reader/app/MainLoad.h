@@ -10,6 +10,7 @@ struct _ComGlDxTexture;
 extern char pdf_filename[1024];   // the open book's full path, whatever its type
 extern char text_filename[1024];  // its converted text file
 extern char book_name[512];       // file name without folder and last extension
+extern char book_entry_name[512]; // the name of its entry among the remembered books and of its cache
 extern char* buffer;              // two work buffers of MAIN_BUFFER_SIZE bytes, alive during a load
 extern char* buffer2;
 extern char main_loading_book;

@@ -7,10 +7,11 @@
 // Which book a cache was made from is kept in a small text record beside it, "<cache>.src" (a
 // shortened name where that would not fit in the folder): which conversion made it, the book's
 // path, size and modification time, and the identity (device, inode and size) of the very file
-// the conversion wrote, taken from its own descriptor. Books of one file name share one cache
-// name (in two folders, or a ".txt" beside a ".html"), and a book can be replaced by a copy that
-// keeps an older date: so the cache is used only when all of these still match, whatever the
-// dates say. The cache is checked through the descriptor it is then read by: it stays open for
+// the conversion wrote, taken from its own descriptor. A book's cache is named by its file name
+// unless that name's cache was made from another book (the reading view tells the two apart by
+// this record), so a book of the same name can still find another's cache there, and a book can be
+// replaced by a copy that keeps an older date: so the cache is used only when all of these still
+// match, whatever the dates say. The cache is checked through the descriptor it is then read by: it stays open for
 // the layout passes of the load, so they read the file that was checked even when another
 // conversion takes its name.
 #include "BookCache.h"
@@ -40,6 +41,8 @@ char bc_made_text_file = 0;
 // 1 when the last CreateTextFileIfNeeded refused the book: too many of its letters are of scripts the
 // book font has no glyphs for.
 char bc_refused_for_font = 0;
+// Why the last CreateTextFileIfNeeded could not open a PDF (see CreateTextFileRefusedPdf).
+char bc_refused_pdf = 0;
 
 // A book is refused when at least this share of its letters cannot be shown. Measured on 2,442
 // real documents (translated manuals and message catalogues in thirteen languages, and the
@@ -67,9 +70,34 @@ void HoldTextFile(void* file, const char* path) {
 // Text books are read and converted in blocks of this size (a progress step each).
 const size_t kTextBlock = 1 << 18;
 
-// Characters of text books that no rule covers are logged this many times a run at most.
-const int kLogLimit = 50;
-int bc_logged_unsupported = 0;
+// Characters of text books and PDFs that no rule covers (a blank stands for each), counted by
+// character as the book is converted and logged once each at its end, with their count: a book
+// may hold thousands of them. At most this many characters are named a book.
+const size_t kLogLimit = 50;
+std::vector<std::pair<unsigned int, unsigned long long>> bc_unsupported;  // in order of first sight
+unsigned long long bc_unsupported_others = 0;                            // of characters not named
+
+void CountUnsupported(unsigned int cp) {
+  for (auto& seen : bc_unsupported)
+    if (seen.first == cp) {
+      seen.second++;
+      return;
+    }
+  if (bc_unsupported.size() < kLogLimit)
+    bc_unsupported.emplace_back(cp, 1);
+  else
+    bc_unsupported_others++;
+}
+
+void LogUnsupported() {
+  for (const auto& seen : bc_unsupported)
+    DebugError("CreateTextFileIfNeeded", "Unsupported number <%u> (%llu times)", seen.first, seen.second);
+  if (bc_unsupported_others)
+    DebugError("CreateTextFileIfNeeded", "Unsupported numbers of other characters (%llu times)",
+               bc_unsupported_others);
+  bc_unsupported.clear();
+  bc_unsupported_others = 0;
+}
 
 bool CacheEndsWithNoCase(const char* s, const char* tail) {
   size_t n = strlen(s), t = strlen(tail);
@@ -89,10 +117,12 @@ const char kRecordMark[] = "Lectrel converted text";
 // PDF library's Latin-1 map dropped the letters of Central European languages), a letter Unicode
 // composes of a Latin letter and marks (Vietnamese) is written as that letter with the marks
 // Latin-1 has, and a mark never goes onto a stand-in; 5 since arrows and relations have plain
-// stand-ins (-> <= !=) in every kind of book and HTML starts a table cell's later blocks on lines
-// of their own, reads empty comments, legacy references without ";", list numbering and the
-// Encoding standard's labels only. A mark without a number is conversion 1.
-// Every kind of book needs a cache of this conversion.
+// stand-ins (-> <= !=) in every kind of book, HTML starts a table cell's later blocks on lines of
+// their own, reads empty comments, legacy references without ";", list numbering and the Encoding
+// standard's labels only, and a PDF's control codes (glyphs its fonts map to codes 1, 2, 8...) are
+// written as blanks, as every character the font cannot show, where they reached the cache as
+// themselves. A mark without a number is conversion 1. Every kind of book needs a cache of this
+// conversion.
 const int kConversion = 5;
 
 // The conversion a record's mark line names; 0 when it is no mark.
@@ -333,22 +363,26 @@ bool TextBookNeedsConversion(void* in, bool* unread) {
   return read && needs;
 }
 
-// Characters chars[0, n) of a text book as the bytes of the converted text file, appended to
-// out[0, o): each as every kind of book writes it (a blank, logged, for one no rule covers), a
-// combining mark onto the byte before it; ASCII (line ends and form feeds too) unchanged. Answers
-// the new length.
-size_t TextBookCharsToText(BookCharsWriter* writer, const unsigned int* chars, int n, unsigned char* out, size_t o) {
+// Whether ASCII character c of a book's text goes into the converted text file as itself. A
+// PDF's text holds no control code but the line ends and page ends the extraction writes: any
+// other is a glyph its font maps to a control code (codes 1, 2, 8 for dingbats or ligatures), a
+// character the book font has no glyph for, given a blank by the table as any such character.
+bool WrittenAsItself(unsigned int c, bool pdf) { return c < 0x80 && (!pdf || c >= 0x20 || c == '\n' || c == '\f'); }
+
+// Characters chars[0, n) of a text book (of a PDF's text with pdf) as the bytes of the converted
+// text file, appended to out[0, o): each as every kind of book writes it (a blank, counted for the
+// log, for one no rule covers), a combining mark onto the byte before it; ASCII (line ends and form
+// feeds too) unchanged, but a PDF's control codes. Answers the new length.
+size_t TextBookCharsToText(BookCharsWriter* writer, const unsigned int* chars, int n, unsigned char* out, size_t o,
+                           bool pdf = false) {
   for (int k = 0; k < n; k++) {
-    if (chars[k] < 0x80) {
+    if (WrittenAsItself(chars[k], pdf)) {
       out[o++] = static_cast<unsigned char>(chars[k]);
       BookCharsWritePlain(writer);
       continue;
     }
     const BookCharsText text = BookCharsWrite(writer, chars[k], o ? out[o - 1] : 0);
-    if (text.unsupported && bc_logged_unsupported < kLogLimit) {
-      bc_logged_unsupported++;
-      DebugError("CreateTextFileIfNeeded", "Unsupported number <%u>", chars[k]);
-    }
+    if (text.unsupported) CountUnsupported(chars[k]);
     if (text.replaces_before) {
       if (o) out[o - 1] = text.bytes[0];
       continue;
@@ -363,15 +397,15 @@ size_t TextBookCharsToText(BookCharsWriter* writer, const unsigned int* chars, i
 // room for o + 3 x n + 3 bytes (a Windows-1252 ellipsis is three bytes, and so may be the bytes a
 // decoder held). Answers the new length.
 size_t TextBookToText(BookCharsDecoder* decoder, BookCharsWriter* writer, const unsigned char* in, size_t n,
-                      unsigned char* out, size_t o) {
+                      unsigned char* out, size_t o, bool pdf = false) {
   unsigned int chars[4];
   for (size_t i = 0; i < n; i++) {
-    if (in[i] < 0x80 && decoder->have == 0) {  // the most of any book: ASCII, as it stands
+    if (decoder->have == 0 && WrittenAsItself(in[i], pdf)) {  // the most of any book: ASCII, as it stands
       out[o++] = in[i];
       BookCharsWritePlain(writer);
       continue;
     }
-    o = TextBookCharsToText(writer, chars, BookCharsPut(decoder, in[i], chars), out, o);
+    o = TextBookCharsToText(writer, chars, BookCharsPut(decoder, in[i], chars), out, o, pdf);
   }
   return o;
 }
@@ -399,11 +433,11 @@ size_t PdfTextToText(const char* text, size_t len, char* out) {
   if (bc_pdf_holding) o[n++] = bc_pdf_held;
   if (!text) {
     unsigned int chars[4];
-    n = TextBookCharsToText(&bc_pdf_writer, chars, BookCharsFinish(&bc_pdf_decoder, chars), o, n);
+    n = TextBookCharsToText(&bc_pdf_writer, chars, BookCharsFinish(&bc_pdf_decoder, chars), o, n, true);
     PdfTextStart();
     return n;
   }
-  n = TextBookToText(&bc_pdf_decoder, &bc_pdf_writer, reinterpret_cast<const unsigned char*>(text), len, o, n);
+  n = TextBookToText(&bc_pdf_decoder, &bc_pdf_writer, reinterpret_cast<const unsigned char*>(text), len, o, n, true);
   bc_pdf_holding = n > 0;
   if (bc_pdf_holding) bc_pdf_held = o[--n];
   return n;
@@ -474,7 +508,13 @@ std::string bc_facts_temp;
 // Runs the converter of the book's type into text_filename.
 char ConvertBook(const char* cache_name) {
   BookCharsCountReset();
-  if (CacheEndsWithNoCase(pdf_filename, ".txt")) return CreateTextFileFromTextBook();
+  bc_unsupported.clear();
+  bc_unsupported_others = 0;
+  if (CacheEndsWithNoCase(pdf_filename, ".txt")) {
+    const char ok = CreateTextFileFromTextBook();
+    LogUnsupported();
+    return ok;
+  }
   if (CacheEndsWithNoCase(pdf_filename, ".htm") || CacheEndsWithNoCase(pdf_filename, ".html"))
     return CreateTextFileFromHtmlFile(0, nullptr, nullptr, nullptr);
   if (CacheEndsWithNoCase(pdf_filename, ".opf")) return CreateTextFileFromOpfFile(pdf_filename);
@@ -490,9 +530,11 @@ char ConvertBook(const char* cache_name) {
   pdftotext_setDisplayProgressProc(nullptr);
   pdftotext_setTextMapProc(nullptr);
   pdftotext_setLineFactsName(nullptr);
+  LogUnsupported();
   MainTurnOffBoxMessage();
   // A conversion that the cancel stopped in the middle of a page failed on a read not made.
   if (result == 0 || quit_loading_book) return 1;
+  if (result == 1) bc_refused_pdf = static_cast<char>(pdftotext_openFailure());
   DebugError("CreateTextFileIfNeeded", "Could not convert file <%s> to text file <%s>", pdf_filename, cache_name);
   return 0;
 }
@@ -512,7 +554,35 @@ char DisplayProgressProc(int first_page, int last_page, int page_done) {
 
 char CreateTextFileMadeByLastLoad() { return bc_made_text_file; }
 
+int BookCacheRecordNamesBook(const char* cache, const char* book) {
+  void* f = ComFileOpenForReadingIfExists(RecordName(cache).c_str());
+  if (!f) return -1;
+  std::vector<char> buf(COM_FILE_LINE_MAX);
+  char* line = buf.data();
+  int names = -1;
+  if (ComFileReadLine(f, line, COM_FILE_LINE_MAX) && RecordConversion(line) > 0 &&
+      ComFileReadLine(f, line, COM_FILE_LINE_MAX)) {
+    names = 1;
+    if (RecordPathLine(book) != line) {
+      // The other book's path, its escapes undone.
+      std::string other;
+      for (const char* p = line; *p; p++) {
+        if (*p == '\\' && (p[1] == '\\' || p[1] == 'n' || p[1] == 'r')) {
+          p++;
+          other += *p == 'n' ? '\n' : *p == 'r' ? '\r' : '\\';
+        } else {
+          other += *p;
+        }
+      }
+      names = ComFileExists(other.c_str()) ? 0 : 2;
+    }
+  }
+  ComFileClose(f);
+  return names;
+}
+
 char CreateTextFileRefusedForFont() { return bc_refused_for_font; }
+char CreateTextFileRefusedPdf() { return bc_refused_pdf; }
 char CreateTextFileLeftUnrecorded() { return bc_unrecorded_text_file; }
 
 void BookTextFileRelease() {
@@ -529,6 +599,7 @@ void* BookTextFileOpenForPass() {
 char CreateTextFileIfNeeded() {
   bc_made_text_file = 0;
   bc_refused_for_font = 0;
+  bc_refused_pdf = 0;
   bc_unrecorded_text_file = 0;
   BookTextFileRelease();
   if (strnlen(pdf_filename, sizeof(pdf_filename)) >= 5 && CacheEndsWithNoCase(pdf_filename, ".txt")) {

@@ -23,6 +23,15 @@ char CreateTextFileLeftUnrecorded();
 // kept, so every open is refused alike).
 char CreateTextFileRefusedForFont();
 
+// Why the last CreateTextFileIfNeeded could not open a PDF (logged): 1 it is locked by a password,
+// 2 it is damaged (cut short, no cross-reference table, no catalog, not a PDF at all); 0 otherwise.
+char CreateTextFileRefusedPdf();
+
+// Which book the record beside the cache file named cache says the cache was made from (whatever
+// conversion made it): 1 the book at path book, 0 another book that is still there, 2 another book
+// that is gone (moved, deleted), -1 there is no record to read.
+int BookCacheRecordNamesBook(const char* cache, const char* book);
+
 // The text file that CreateTextFileIfNeeded found or made stays open until this call (made at the
 // end of every load, whatever its outcome), so the layout passes all read that one file.
 void BookTextFileRelease();

@@ -4,12 +4,16 @@
 // progress.
 #include "BookPdf.h"
 
+#include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include <poppler/Error.h>
+#include <poppler/ErrorCodes.h>
 #include <poppler/GfxState.h>
 #include <poppler/GlobalParams.h>
 #include <poppler/PDFDoc.h>
@@ -33,6 +38,7 @@
 #include <poppler/goo/gfile.h>
 
 #include "BookLineFacts.h"
+#include "ComDebug.h"
 #include "ComFile.h"
 
 _PdfProgressProc pdftotext_displayProgressProc = nullptr;
@@ -47,6 +53,7 @@ std::string pt_line_facts_name;  // empty: no line facts
 int pt_workers = 0;                // 0: as many as cores
 int64_t pt_in_memory_limit = -1;  // negative: a quarter of the machine's memory
 const int kMaxWorkers = 16;
+PdfOpenFailure pt_open_failure = kPdfOpenOther;  // of the last call
 
 // The tool's option globals; reset before every parse so that repeated calls start clean.
 int pt_first_page;
@@ -495,12 +502,57 @@ std::unique_ptr<char[]> PdfFetch(FILE* file, int64_t size, bool* no_memory) {
   return bytes;
 }
 
-// Books of at most this many bytes are read into memory.
+// The bytes this process may still map: its address-space limit less what it maps now; -1 where it
+// has no limit (or the limit cannot be told).
+int64_t PdfAddressRoom() {
+  struct rlimit lim;
+  if (getrlimit(RLIMIT_AS, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY) return -1;
+  unsigned long long mapped_pages = 0;
+  if (FILE* f = fopen("/proc/self/statm", "r")) {
+    if (fscanf(f, "%llu", &mapped_pages) != 1) mapped_pages = 0;
+    fclose(f);
+  }
+  const long page_size = sysconf(_SC_PAGESIZE);
+  const int64_t limit = lim.rlim_cur > INT64_MAX ? INT64_MAX : static_cast<int64_t>(lim.rlim_cur);
+  const int64_t mapped = static_cast<int64_t>(mapped_pages) * (page_size > 0 ? page_size : 4096);
+  return limit > mapped ? limit - mapped : 0;
+}
+
+// Books of at most this many bytes are read into memory: a quarter of the machine's memory, and
+// of what the process may still map under a limit.
 int64_t PdfInMemoryLimit() {
   if (pt_in_memory_limit >= 0) return pt_in_memory_limit;
   const long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || page_size <= 0) return int64_t(1) << 30;
-  return static_cast<int64_t>(pages) * page_size / 4;
+  int64_t limit = pages > 0 && page_size > 0 ? static_cast<int64_t>(pages) * page_size / 4 : int64_t(1) << 30;
+  const int64_t room = PdfAddressRoom();
+  if (room >= 0 && room / 4 < limit) limit = room / 4;
+  return limit;
+}
+
+// What one more worker maps: its stack, the arena the allocator reserves for a thread of its own
+// (64 MB of addresses on 64-bit systems, 1 MB on 32-bit ones), and its document's working memory,
+// which grows with the pages it walks.
+int64_t PdfWorkerMapping(int num_pages) {
+  size_t stack = 8 << 20;
+  pthread_attr_t attr;
+  if (pthread_getattr_default_np(&attr) == 0) {
+    if (pthread_attr_getstacksize(&attr, &stack) != 0) stack = 8 << 20;
+    pthread_attr_destroy(&attr);
+  }
+  const int64_t kArena = sizeof(long) >= 8 ? int64_t(64) << 20 : int64_t(1) << 20;
+  const int64_t kDocument = int64_t(24) << 20, kPage = 16 << 10;
+  return static_cast<int64_t>(stack) + kArena + kDocument + kPage * num_pages;
+}
+
+// Of `workers`, as many as the process may map beside what this thread keeps for itself (the
+// pages waiting to be written, the text map's pieces, the library's own); 0 (this thread alone,
+// which needs no stack or arena of its own) when not one fits. Without a limit, all.
+int PdfWorkersThatFit(int workers, int num_pages) {
+  const int64_t room = PdfAddressRoom();
+  if (room < 0) return workers;
+  const int64_t kCallerReserve = int64_t(96) << 20;
+  const int64_t fit = room > kCallerReserve ? (room - kCallerReserve) / PdfWorkerMapping(num_pages) : 0;
+  return fit < workers ? static_cast<int>(fit) : workers;
 }
 
 // ---- Extraction ----
@@ -570,6 +622,7 @@ struct PdfJob {
   std::vector<std::vector<BookLineFacts>> facts;  // the same, when they are wanted
   std::vector<char> ready;
   bool failed = false;
+  bool no_memory = false;  // a worker's allocation failed: fewer workers may do
   std::atomic<bool> stop{false};
 
   void Stop() {
@@ -586,6 +639,7 @@ bool PdfStopAsked(void* job) { return static_cast<PdfJob*>(job)->stop.load(std::
 // A worker: its own document on the book's bytes (the first worker is handed the one opened to
 // check the book), pages taken one at a time until none is left or the stop.
 void PdfWork(PdfJob* job, std::unique_ptr<PDFDoc> doc) {
+  bool no_memory = false;
   try {
     PdfExtractor ex;
     ex.doc = doc ? std::move(doc) : job->book->Open();
@@ -612,11 +666,14 @@ void PdfWork(PdfJob* job, std::unique_ptr<PDFDoc> doc) {
         job->changed.notify_one();
       }
     }
+  } catch (const std::bad_alloc&) {
+    no_memory = true;
   } catch (...) {
   }
   {
     std::lock_guard<std::mutex> lock(job->m);
     job->failed = true;
+    job->no_memory = job->no_memory || no_memory;
     job->stop = true;
   }
   job->room.notify_all();
@@ -634,21 +691,25 @@ struct PdfWorkers {
 };
 
 // How a conversion's page loop ended.
-enum PdfEnd { kPdfDone, kPdfStopped, kPdfReadFailed, kPdfWriteFailed };
+// kPdfNoMemory: an allocation failed, or a thread could not be had; the pages written so far stay.
+enum PdfEnd { kPdfDone, kPdfStopped, kPdfReadFailed, kPdfWriteFailed, kPdfNoMemory };
 
 // The progress procedure asked at most this often while no page is done, so a cancel is seen
 // during a long page.
 const auto kProgressPoll = std::chrono::milliseconds(50);
 
-// Extracts pages first .. first + pages - 1 of the book in memory on `workers` threads (first_doc
-// is the document opened to check the book) and writes them in page order on this thread.
+// Extracts pages start .. last of the book in memory on `workers` threads (first_doc, when given,
+// is the document opened to check the book) and writes them in page order on this thread; the
+// progress counts from first. *written is the number of pages written, also when it failed.
 PdfEnd PdfExtractInParallel(const PdfBytes& book, std::unique_ptr<PDFDoc> first_doc, const PdfTextOptions& options,
-                            int first, int pages, int workers, PdfTextFile* out, PdfFactsFile* facts,
-                            _PdfTextMapProc map, _PdfProgressProc proc) {
+                            int first, int start, int last, int workers, PdfTextFile* out, PdfFactsFile* facts,
+                            _PdfTextMapProc map, _PdfProgressProc proc, int* written) {
+  const int pages = last - start + 1;
+  *written = 0;
   PdfJob job;
   job.book = &book;
   job.options = options;
-  job.first = first;
+  job.first = start;
   job.pages = pages;
   job.ahead = 4 * workers;
   job.text.resize(static_cast<size_t>(pages));
@@ -665,12 +726,11 @@ PdfEnd PdfExtractInParallel(const PdfBytes& book, std::unique_ptr<PDFDoc> first_
     try {
       running.threads.emplace_back(PdfWork, &job, i == 0 ? std::move(first_doc) : nullptr);
     } catch (...) {
-      if (running.threads.empty()) return kPdfReadFailed;
+      if (running.threads.empty()) return kPdfNoMemory;
       break;  // fewer workers than asked
     }
   }
 
-  const int last = first + pages - 1;
   int reported = 0;  // pages told to the progress procedure
   auto asked = std::chrono::steady_clock::now();
   std::vector<std::string> batch;
@@ -683,7 +743,7 @@ PdfEnd PdfExtractInParallel(const PdfBytes& book, std::unique_ptr<PDFDoc> first_
     {
       std::unique_lock<std::mutex> lock(job.m);
       job.changed.wait_for(lock, kProgressPoll, [&] { return job.failed || job.done > reported; });
-      if (job.failed) return kPdfReadFailed;
+      if (job.failed) return job.no_memory ? kPdfNoMemory : kPdfReadFailed;
       done = job.done;
       for (int i = job.written; i < pages && job.ready[i]; i++) {
         batch.emplace_back();
@@ -703,6 +763,7 @@ PdfEnd PdfExtractInParallel(const PdfBytes& book, std::unique_ptr<PDFDoc> first_
       {
         std::lock_guard<std::mutex> lock(job.m);
         job.written += static_cast<int>(batch.size());
+        *written = job.written;
       }
       job.room.notify_all();
     }
@@ -710,10 +771,10 @@ PdfEnd PdfExtractInParallel(const PdfBytes& book, std::unique_ptr<PDFDoc> first_
       const auto now = std::chrono::steady_clock::now();
       if (reported < done) {
         while (reported < done)
-          if (!static_cast<unsigned char>(proc(first, last, first + reported++))) return kPdfStopped;
+          if (!static_cast<unsigned char>(proc(first, last, start + reported++))) return kPdfStopped;
         asked = now;
       } else if (now - asked >= kProgressPoll) {
-        if (!static_cast<unsigned char>(proc(first, last, first - 1 + reported))) return kPdfStopped;
+        if (!static_cast<unsigned char>(proc(first, last, start - 1 + reported))) return kPdfStopped;
         asked = now;
       }
     } else {
@@ -724,15 +785,16 @@ PdfEnd PdfExtractInParallel(const PdfBytes& book, std::unique_ptr<PDFDoc> first_
   }
 }
 
-// The book read from its file on this thread alone, page after page.
+// Pages start .. last of the book on this thread alone, page after page (read from its file, or
+// from memory where workers could not be had); the progress counts from first.
 PdfEnd PdfExtractInline(std::unique_ptr<PDFDoc> doc, const PdfSource& source, const PdfTextOptions& options,
-                        int first, int last, PdfTextFile* out, PdfFactsFile* facts, _PdfTextMapProc map,
+                        int first, int start, int last, PdfTextFile* out, PdfFactsFile* facts, _PdfTextMapProc map,
                         _PdfProgressProc proc) {
   PdfExtractor ex;
   ex.doc = std::move(doc);
   if (!ex.Start(options)) return kPdfWriteFailed;
   std::vector<char> mapped;
-  for (int page = first; page <= last; page++) {
+  for (int page = start; page <= last; page++) {
     ex.Page(page, nullptr, nullptr);
     if (source.failed) return kPdfReadFailed;
     PdfWritePage(out, ex.text, map, &mapped);
@@ -792,13 +854,22 @@ int PdfConvert(const char* pdf_name, const char* out_name) {
     source->file = nullptr;
     book.bytes = bytes.get();
     book.size = source->size;
-    doc = book.Open();
+    doc = std::make_unique<PDFDoc>(new MemStream(book.bytes, 0, book.size, Object(objNull)), book.owner_pw,
+                                   book.user_pw);
   } else {
     doc = std::make_unique<PDFDoc>(new PdfCheckedStream(source, 0, false, source->size, Object(objNull)), book.owner_pw,
                                    book.user_pw);
-    if (!doc->isOk()) doc.reset();
   }
-  if (!doc || source->failed) return 1;
+  if (source->failed) return 1;
+  if (!doc->isOk()) {
+    // The library tells a document locked by a password it was not given from a damaged one (cut
+    // short, without a cross-reference table it could rebuild, no catalog): the user is told which.
+    const int code = doc->getErrorCode();
+    pt_open_failure = code == errEncrypted                              ? kPdfOpenPassword
+                      : code == errDamaged || code == errBadCatalog ? kPdfOpenDamaged
+                                                                    : kPdfOpenOther;
+    return 1;
+  }
 
   std::string text_name = out_name ? std::string(out_name) : PdfDefaultOutputName(pdf_name);
 
@@ -825,11 +896,34 @@ int PdfConvert(const char* pdf_name, const char* out_name) {
   const _PdfProgressProc proc = pdftotext_displayProgressProc;
   PdfEnd end = kPdfDone;
   if (first <= last && !out.failed) {
-    if (bytes)
-      end = PdfExtractInParallel(book, std::move(doc), options, first, last - first + 1,
-                                 pdftotext_workersFor(last - first + 1), &out, &facts, map, proc);
-    else
-      end = PdfExtractInline(std::move(doc), *source, options, first, last, &out, &facts, map, proc);
+    try {
+      if (bytes) {
+        // Workers as many as the process may map (each has a stack and an arena of the allocator
+        // of its own); where one could not be had or an allocation failed, the pages written stay
+        // and the rest go to half as many, down to this thread alone (as a book read from its file,
+        // a cancel then seen between pages only).
+        int workers = PdfWorkersThatFit(pdftotext_workersFor(last - first + 1), last - first + 1);
+        int start = first;
+        while (workers > 0) {
+          int written = 0;
+          end = PdfExtractInParallel(book, std::move(doc), options, first, start, last, workers, &out, &facts, map,
+                                     proc, &written);
+          start += written;
+          if (end != kPdfNoMemory) break;
+          workers /= 2;
+        }
+        if (workers == 0) {
+          if (!doc) doc = book.Open();
+          end = doc ? PdfExtractInline(std::move(doc), *source, options, first, start, last, &out, &facts, map, proc)
+                    : kPdfNoMemory;
+        }
+      } else {
+        end = PdfExtractInline(std::move(doc), *source, options, first, first, last, &out, &facts, map, proc);
+      }
+    } catch (const std::bad_alloc&) {
+      end = kPdfNoMemory;
+    }
+    if (end == kPdfNoMemory) DebugError("pdftotext_main", "Not enough memory to convert <%s>", pdf_name);
   }
   if (end == kPdfDone) PdfEndMappedText(&out, map);
   if (end == kPdfDone && pt_html_meta) PdfWriteStr(&out, "</pre>\n</body>\n</html>\n");
@@ -839,7 +933,7 @@ int PdfConvert(const char* pdf_name, const char* out_name) {
     // written never takes the output's name (the file layer has logged a read or write).
     ComFileDiscard(facts.file);
     ComFileDiscard(out.file);
-    return end == kPdfStopped ? 0 : end == kPdfReadFailed ? 1 : 2;
+    return end == kPdfStopped ? 0 : end == kPdfReadFailed || end == kPdfNoMemory ? 1 : 2;
   }
   // The file takes its name only when every byte of it was written.
   return ComFileClose(out.file) ? 0 : 2;
@@ -876,8 +970,11 @@ int pdftotext_workersFor(int num_pages) {
 
 void pdftotext_setInMemoryLimit(int64_t bytes) { pt_in_memory_limit = bytes; }
 
+PdfOpenFailure pdftotext_openFailure() { return pt_open_failure; }
+
 int pdftotext_main(int argc, char** argv) {
   PdfResetOptions();
+  pt_open_failure = kPdfOpenOther;
   if (argc < 1 || !argv) return 99;
 
   // Parse a copy of the vector so the caller's stays as it was.

@@ -5,7 +5,10 @@
 // the library per worker thread (its documents are not shared between threads), all opened on
 // those bytes, the pages joined in page order on the calling thread, so the text is the same byte
 // for byte whatever the number of workers. A book too big to hold in memory is read from its file
-// page by page on the calling thread alone.
+// page by page on the calling thread alone. Under an address-space limit the workers are as many
+// as the process may map (each thread's stack and allocator arena count); where a worker cannot be
+// had or runs out of memory, the pages not yet written go to half as many, down to the calling
+// thread alone: the whole text, or a clean failure, never an abort.
 #ifndef BOOKPDF_H
 #define BOOKPDF_H
 
@@ -46,14 +49,19 @@ void pdftotext_setWorkers(int workers);
 int pdftotext_workersFor(int num_pages);
 
 // Books of at most this many bytes are read into memory; bigger ones are read from their file on
-// the calling thread alone. A negative value (the default) is a quarter of the machine's memory.
+// the calling thread alone. A negative value (the default) is a quarter of the machine's memory
+// (and of what the process may still map, under an address-space limit).
 void pdftotext_setInMemoryLimit(int64_t bytes);
+
+// Why the last pdftotext_main call could not open its document (its answer 1).
+enum PdfOpenFailure { kPdfOpenOther = 0, kPdfOpenPassword, kPdfOpenDamaged };
+PdfOpenFailure pdftotext_openFailure();
 
 // The command line of the tool: [options] <PDF-file> [<text-file>]. 0 done, also when the progress
 // procedure stopped it (then no file takes the output's name: a stopped text is never taken for
-// the book); 1 the document cannot be opened or a read of it failed, 2 the output cannot be created
-// or could not be written whole (then no file takes the output's name), 99 bad arguments or no
-// text encoding.
+// the book); 1 the document cannot be opened, a read of it failed or memory ran out (logged), 2
+// the output cannot be created or could not be written whole (then no file takes the output's
+// name), 99 bad arguments or no text encoding.
 int pdftotext_main(int argc, char** argv);
 
 #endif

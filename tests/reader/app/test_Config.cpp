@@ -28,6 +28,7 @@
 #define CONFIG_FAKE __attribute__((weak))
 CONFIG_FAKE char pdf_filename[1024];
 CONFIG_FAKE char book_name[512];
+CONFIG_FAKE char book_entry_name[512];
 CONFIG_FAKE float book_read_perc;
 CONFIG_FAKE float text_size_mult;
 CONFIG_FAKE float font_orig_scale_x;
@@ -171,6 +172,7 @@ class ConfigTest : public ::testing::Test {
   // A book whose load ended: its pages are shown.
   void OpenBook(const char* name, float position) {
     SetText(book_name, sizeof(book_name), name);
+    SetText(book_entry_name, sizeof(book_entry_name), name);
     config_open_book_shown = 1;
     snprintf(pdf_filename, sizeof(pdf_filename), "/books/%s.pdf", name);
     book_read_perc = position;
@@ -331,6 +333,7 @@ TEST_F(ConfigTest, HostileValuesAreBroughtIntoRange) {
   rec.run_counter = 12345;
   WriteAll(cfg_, &rec, sizeof(rec));
   SetText(book_name, sizeof(book_name), "unknown");
+  SetText(book_entry_name, sizeof(book_entry_name), "unknown");
 
   ASSERT_EQ(1, ConfigLoad());
   EXPECT_EQ(0, g_cleanup_calls);

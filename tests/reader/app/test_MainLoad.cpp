@@ -22,6 +22,7 @@
 #include "BookCache.h"
 #include "Common/framework/FrameworkTestUtil.h"
 #include "Common/mui/support_MuiKit.h"
+#include "reader/book/support_PdfFixtures.h"
 #include "ComScreen.h"
 #include "BookParagraphs.h"
 #include "ComDebug.h"
@@ -166,7 +167,10 @@ TEST_F(ReaderHome, ALongPathKeepsItsFileNameInTheMessage) {
   EXPECT_EQ(e, std::string(lf_err_msg));
 }
 
-TEST_F(ReaderHome, BooksOfTheSameNameShareOneCacheAndNeverTheLog) {
+// Books of one file name that no cache was made from yet take that name, as earlier versions named
+// every book (one made from another book is told apart: see BooksOfOneFileNameKeep...), and a book
+// named like the log never takes the log's name.
+TEST_F(ReaderHome, BooksOfTheSameNameTakeItUntilConvertedAndNeverTheLog) {
   mkdir((books_ + "/a").c_str(), 0755);
   mkdir((books_ + "/b").c_str(), 0755);
   WriteFile(books_ + "/a/Same.htm", "<p>x</p>");
@@ -982,6 +986,205 @@ TEST_F(FontHome, ABookTheFontCannotDrawIsRefusedAndALatinOneOpens) {
       EXPECT_STRNE(config.last_book, book.c_str()) << "not kept as the last book read";
     }
   }
+}
+
+// A PDF locked by a password and a damaged one (cut short: no cross-reference table, no catalog)
+// are refused with the reason, which the Load screen names, where both once gave only "Could not
+// open eBook"; neither is kept as the last book read.
+TEST_F(FontHome, APdfLockedOrDamagedIsRefusedWithItsReason) {
+  const std::string locked = PdfFixtureHandWrittenPage(
+      "BT /F1 14 Tf 72 760 Td (A secret) Tj ET", {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+      "/Encrypt << /Filter /Standard /V 1 /R 2 /P -44 /O <" + std::string(64, '7') + "> /U <" +
+          std::string(64, 'a') + "> >> /ID [<00112233445566778899aabbccddeeff> <00112233445566778899aabbccddeeff>]");
+  const std::string whole_book = books_ + "/Whole.pdf";
+  WritePicturePdf(whole_book, 40);
+  const std::string whole = fwtest::ReadAll(whole_book);
+  ASSERT_GT(whole.size(), 1000u);
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"Locked.pdf", locked, "This eBook is protected by a password ("},
+      {"Cut.pdf", whole.substr(0, whole.size() / 2), "This eBook is damaged and cannot be read ("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string book = books_ + "/" + c.name;
+    WriteFile(book, c.bytes);
+    snprintf(pdf_filename, sizeof(pdf_filename), "%s", book.c_str());
+    EXPECT_EQ(GameLoadConfigAndOpenCurrentBook(0), 0);
+    EXPECT_EQ(LoadScreenPopup(), "Error Loading File|" + std::string(c.reason) + book + ")");
+    EXPECT_STRNE(config.last_book, book.c_str()) << "not kept as the last book read";
+  }
+}
+
+// ---- Books of one file name ----
+
+// A book of several pages of text: an OPF package (content.opf and its part), an HTML page, a PDF.
+void WriteLongBook(const std::string& path, const std::string& word) {
+  std::string html = "<html><body>";
+  for (int i = 0; i < 200; i++) html += "<p>" + word + " paragraph " + std::to_string(i) + " of a long book.</p>";
+  html += "</body></html>\n";
+  const std::string folder = path.substr(0, path.rfind('/'));
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".opf") == 0) {
+    WriteFile(folder + "/part.html", html);
+    WriteFile(path, "<package>\n<manifest>\n<item id=\"a\" href=\"part.html\" media-type=\"application/xhtml+xml\"/>\n"
+                    "</manifest>\n<spine>\n<itemref idref=\"a\"/>\n</spine>\n</package>\n");
+  } else if (path.size() > 4 && path.compare(path.size() - 4, 4, ".pdf") == 0) {
+    cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), 420, 595);
+    cairo_t* cr = cairo_create(s);
+    cairo_select_font_face(cr, "serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 11);
+    for (int page = 0; page < 8; page++) {
+      for (int l = 0; l < 30; l++) {
+        cairo_move_to(cr, 50, 60 + l * 16);
+        cairo_show_text(cr, (word + " line " + std::to_string(page * 30 + l) + " of a long book.").c_str());
+      }
+      cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+  } else {
+    WriteFile(path, html);
+  }
+}
+
+// Opens the book at path as the Load screen does (1 when it opened).
+int OpenAt(const std::string& path) {
+  std::string chosen = path;
+  if (MainSetupFilename(&chosen[0], lf_err_msg) != 1) return 0;
+  return GameLoadConfigAndOpenCurrentBook(0);
+}
+
+// Moves the open book to fraction of the way through, saves its place and closes it; answers the
+// fraction saved (the page snaps to a line).
+float ReadToAndClose(float fraction) {
+  book_read_perc = fraction;
+  MainUpdateDrawLinePosFromBookReadPerc();
+  GameSaveCurrentBookConfigAndCloseBook(0);
+  return book_read_perc;
+}
+
+// Two books of one file name in two folders (every unpacked EPUB package is content.opf), and a PDF
+// and an HTML edition of one manual: each opens at its own place, from a cache of its own that
+// switching between them never converts again (the second once opened at the first's place and
+// each was converted again at every switch).
+TEST_F(FontHome, BooksOfOneFileNameKeepTheirOwnPlacesAndCaches) {
+  mkdir((books_ + "/a").c_str(), 0755);
+  mkdir((books_ + "/b").c_str(), 0755);
+  const struct {
+    std::string first, second;
+  } cases[] = {{books_ + "/a/content.opf", books_ + "/b/content.opf"},
+               {books_ + "/a/bashref.pdf", books_ + "/a/bashref.html"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first + " and " + c.second);
+    WriteLongBook(c.first, "First");
+    WriteLongBook(c.second, "Second");
+    ASSERT_EQ(1, OpenAt(c.first));
+    const std::string first_cache = text_filename;
+    const float first_place = ReadToAndClose(0.5f);
+    ASSERT_GT(first_place, 0.3f);
+
+    ASSERT_EQ(1, OpenAt(c.second));
+    EXPECT_NE(first_cache, std::string(text_filename));
+    EXPECT_EQ(0.0f, book_read_perc) << "the second book opened at the first's place";
+    const std::string second_cache = text_filename;
+    const float second_place = ReadToAndClose(0.25f);
+    ASSERT_NE(first_place, second_place);
+
+    for (int round = 0; round < 2; round++) {
+      ASSERT_EQ(1, OpenAt(c.first));
+      EXPECT_EQ(first_cache, std::string(text_filename));
+      EXPECT_EQ(0, CreateTextFileMadeByLastLoad()) << "converted again";
+      EXPECT_FLOAT_EQ(first_place, book_read_perc);
+      ReadToAndClose(first_place);
+      ASSERT_EQ(1, OpenAt(c.second));
+      EXPECT_EQ(second_cache, std::string(text_filename));
+      EXPECT_EQ(0, CreateTextFileMadeByLastLoad()) << "converted again";
+      EXPECT_FLOAT_EQ(second_place, book_read_perc);
+      ReadToAndClose(second_place);
+    }
+    // The converted files cleaned up (their records with them): the second book opened first
+    // still opens at its own place.
+    for (const std::string& name : fwtest::ListDir(data_)) {
+      const size_t len = name.size();
+      if (name != "LogFile.txt" && len > 4 && (name.compare(len - 4, 4, ".txt") == 0 || name.compare(len - 4, 4, ".src") == 0))
+        unlink((data_ + "/" + name).c_str());
+    }
+    ASSERT_EQ(1, OpenAt(c.second));
+    EXPECT_FLOAT_EQ(second_place, book_read_perc);
+    GameSaveCurrentBookConfigAndCloseBook(0);
+    ASSERT_EQ(1, OpenAt(c.first));
+    EXPECT_FLOAT_EQ(first_place, book_read_perc);
+    GameSaveCurrentBookConfigAndCloseBook(0);
+  }
+}
+
+// The books that the list of an earlier version remembers by their file name alone, with their
+// caches named so, still open at their places from those caches; a book of the same file name that
+// the list never had gets a place and a cache of its own, and a remembered book moved to another
+// folder keeps its place.
+TEST_F(FontHome, BooksRememberedByAnEarlierVersionOpenAtTheirPlaces) {
+  mkdir((books_ + "/other").c_str(), 0755);
+  mkdir((books_ + "/moved").c_str(), 0755);
+  const std::string novel = books_ + "/Novel.html", manual = books_ + "/Manual.pdf";
+  WriteLongBook(novel, "Novel");
+  WriteLongBook(manual, "Manual");
+  // The caches as the earlier version made them, named by the books' file names.
+  for (const std::string& book : {novel, manual}) {
+    ASSERT_EQ(1, OpenAt(book));
+    ASSERT_EQ(data_ + book.substr(book.rfind('/'), book.rfind('.') - book.rfind('/')) + ".txt",
+              std::string(text_filename));
+    MainExit();
+  }
+  // Its list: the two books by name, the novel read last.
+  config.num_books = 2;
+  snprintf(config.books[0].name, sizeof(config.books[0].name), "Novel");
+  config.books[0].read_fraction = 0.5f;
+  config.books[0].recency = 2;
+  snprintf(config.books[1].name, sizeof(config.books[1].name), "Manual");
+  config.books[1].read_fraction = 0.75f;
+  config.books[1].recency = 1;
+  snprintf(config.last_book, sizeof(config.last_book), "%s", novel.c_str());
+  pdf_filename[0] = book_name[0] = 0;
+  ASSERT_EQ(1, ConfigSave(0));
+
+  const struct {
+    std::string book;
+    float place;        // where it opens
+    const char* cache;  // its cache's name in the data folder; null: one of its own
+  } cases[] = {
+      {novel, 0.5f, "Novel.txt"},
+      {manual, 0.75f, "Manual.txt"},
+      {books_ + "/other/Novel.html", 0.0f, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.book);
+    if (!Exists(c.book)) WriteLongBook(c.book, "Other");
+    if (c.book == novel) {
+      pdf_filename[0] = 0;  // the last book of the list, as at a start
+      ASSERT_EQ(1, MainSetupFilename(nullptr, lf_err_msg));
+      ASSERT_EQ(1, GameLoadConfigAndOpenCurrentBook(0));
+    } else {
+      ASSERT_EQ(1, OpenAt(c.book));
+    }
+    EXPECT_EQ(c.book, std::string(pdf_filename));
+    EXPECT_NEAR(c.place, book_read_perc, 0.02f);
+    if (c.cache) {
+      EXPECT_EQ(data_ + "/" + c.cache, std::string(text_filename));
+      EXPECT_EQ(0, CreateTextFileMadeByLastLoad()) << "its cache was not used";
+    } else {
+      EXPECT_NE(data_ + "/Novel.txt", std::string(text_filename));
+    }
+    GameSaveCurrentBookConfigAndCloseBook(0);
+  }
+  // The novel of the list moved: the book the cache was made from is gone, so the place is its own.
+  const std::string moved = books_ + "/moved/Novel.html";
+  ASSERT_EQ(0, rename(novel.c_str(), moved.c_str()));
+  ASSERT_EQ(1, OpenAt(moved));
+  EXPECT_EQ(data_ + "/Novel.txt", std::string(text_filename));
+  EXPECT_NEAR(0.5f, book_read_perc, 0.02f);
 }
 
 // ---- The frames of the settle at the end of a load, drawn for real in a GL window ----

@@ -20,6 +20,7 @@ MainFakeCalls main_fake_calls;
 FAKE char pdf_filename[1024];
 FAKE char text_filename[1024];
 FAKE char book_name[512];
+FAKE char book_entry_name[512];
 FAKE char* buffer;
 FAKE char* buffer2;
 FAKE char main_loading_book;
@@ -57,6 +58,7 @@ void MainFakesReset() {
   pdf_filename[0] = 0;
   text_filename[0] = 0;
   book_name[0] = 0;
+  book_entry_name[0] = 0;
   main_loading_book = 0;
   quit_loading_book = 0;
   had_problem_loading_book = 0;

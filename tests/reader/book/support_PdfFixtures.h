@@ -27,6 +27,42 @@ bool PdfFixtureWrite(const std::string& path, const std::vector<PdfFixturePage>&
 // num_pages of at least 1; pages past 6 repeat the body of page 2.
 bool PdfFixtureWriteSampleBook(const std::string& path, int num_pages);
 
+// The bytes of a PDF written by hand: objects[i] is the body of object i + 1 (object 1 the
+// catalog), with its cross-reference table and a trailer that holds trailer_extra too (an
+// encryption dictionary, a file identifier). For what cairo cannot draw: a font of one's own
+// mapping, an encryption dictionary.
+inline std::string PdfFixtureHandWritten(const std::vector<std::string>& objects, const std::string& trailer_extra = "") {
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); i++) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t at : offsets) {
+    std::string n = std::to_string(at);
+    pdf += std::string(10 - n.size(), '0') + n + " 00000 n \n";
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R " + trailer_extra +
+         " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+// A one-page PDF (objects 1 to 3: catalog, pages, page) whose page shows content with font /F1,
+// given as object 4 onward (the font, its maps); the page's content stream is the last object.
+inline std::string PdfFixtureHandWrittenPage(const std::string& content, std::vector<std::string> font_objects,
+                                             const std::string& trailer_extra = "") {
+  const std::string content_ref = std::to_string(4 + font_objects.size()) + " 0 R";
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> /Contents " +
+          content_ref + " >>"};
+  objects.insert(objects.end(), font_objects.begin(), font_objects.end());
+  objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+  return PdfFixtureHandWritten(objects, trailer_extra);
+}
+
 // Writes the bytes of a file into out; false when it cannot be read.
 bool PdfFixtureReadFile(const std::string& path, std::string* out);
 

@@ -836,7 +836,7 @@ TEST_F(BookCacheTest, ACacheOfAnOlderConversionIsRemadeWhereTextReadsOtherwise) 
       {"Sample.pdf", "", "Ren\xE9"},
   };
   for (const auto& c : cases) {
-    for (const char* mark : {"", " 2", " 3"}) {
+    for (const char* mark : {"", " 2", " 3", " 4"}) {
       SCOPED_TRACE(std::string(c.file) + mark);
       UseBook(c.file, "Book");
       if (!c.bytes.empty()) WriteBytes(pdf_filename, c.bytes);
@@ -963,6 +963,35 @@ TEST_F(BookCacheTest, APdfReadsLetterForLetterAsATextBookOfTheSameText) {
   ASSERT_GT(txt.size(), 300u);
   EXPECT_EQ(txt, pdf);
   EXPECT_EQ("- 'quoted' \"words\" ... L\xF3" "dz\n", Read(text_filename).substr(0, 28));
+}
+
+// A PDF whose font maps its glyphs to control codes (1, 2 and 8: what dingbat and ligature fonts
+// of real manuals do) gives a blank for each, as any character the book font cannot show: the
+// cache holds no byte below 0x20 but its line ends and form feeds. Each such character is logged
+// once for the book, with its count, where each of them was logged on its own.
+TEST_F(BookCacheTest, APdfsControlCodesAreBlanksLoggedOnceWithTheirCount) {
+  const std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Controls def\n"
+      "1 begincodespacerange <00> <FF> endcodespacerange\n"
+      "3 beginbfchar <41> <0001> <42> <0002> <43> <0008> endbfchar\nendcmap end end";
+  const std::string pdf = PdfFixtureHandWrittenPage(
+      "BT /F1 14 Tf 72 760 Td (Tab AAA then BB and C here) Tj 0 -20 Td (second line) Tj ET",
+      {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding /ToUnicode 5 0 R >>",
+       "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"});
+  WriteBytes(dir_ + "/Controls.pdf", pdf);
+  UseBook("Controls.pdf", "Controls");
+  ASSERT_EQ(1, CreateTextFileIfNeeded());
+  const std::string text = Read(text_filename);
+  EXPECT_NE(std::string::npos, text.find("second line")) << text;
+  EXPECT_NE(std::string::npos, text.find("then")) << text;
+  for (unsigned char c : text) EXPECT_TRUE(c >= 0x20 || c == '\n' || c == '\f') << "byte " << int(c) << " in " << text;
+  const std::string log = Log();
+  for (const char* line : {"Unsupported number <1> (3 times)", "Unsupported number <2> (2 times)",
+                           "Unsupported number <8> (1 times)"}) {
+    const size_t at = log.find(line);
+    EXPECT_NE(std::string::npos, at) << line << " in " << log;
+    EXPECT_EQ(std::string::npos, log.find("Unsupported number <" + std::string(line + 20, 1), at + 1)) << log;
+  }
 }
 
 TEST_F(BookCacheTest, CancelledUtf8TextBookLeavesNoCache) {

@@ -1,10 +1,13 @@
 // The in-process text extraction against poppler-utils' pdftotext as the oracle.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BookPdf.h"
@@ -269,6 +272,87 @@ TEST_F(BookPdfTest, RealManualsReadTheSameWithOneWorkerOrMany) {
     EXPECT_TRUE(Oracle({"-layout"}) == texts[1]);
   }
   if (!found) GTEST_SKIP() << "no manual of the documentation packages is installed";
+}
+
+// The bytes this process maps now (what an address-space limit counts).
+int64_t MappedNow() {
+  unsigned long long pages = 0;
+  FILE* f = fopen("/proc/self/statm", "r");
+  if (f && fscanf(f, "%llu", &pages) != 1) pages = 0;
+  if (f) fclose(f);
+  return static_cast<int64_t>(pages) * sysconf(_SC_PAGESIZE);
+}
+
+// Under an address-space limit of 600 MB (a user's `ulimit -v`), a book of 2,000 pages converts
+// whole with one worker or eight asked for, the workers sized to what the process may map, or
+// fails cleanly (no output); the library never runs out of memory and aborts the reader, as eight
+// workers' stacks and allocator arenas once made it do. Where the process maps more than a fresh
+// one beforehand (the sanitizer's shadow memory, arenas of the cases run before in one process), the
+// limit leaves it the room a fresh process has under 600 MB.
+TEST_F(BookPdfTest, UnderAnAddressSpaceLimitTheBookConvertsWholeOrFailsCleanly) {
+  const std::string big = dir_ + "/big.pdf";
+  ASSERT_TRUE(PdfFixtureWriteSampleBook(big, 2000));
+  pdf_ = big;
+  pdftotext_setWorkers(1);  // on this thread: no other thread's arena is mapped here beforehand
+  const std::string whole = Ours({"-layout"});
+  ASSERT_EQ(2000, CountFormFeeds(whole));
+  const int64_t kFresh = int64_t(100) << 20;  // what this program maps at the start of a case (about 80 MB)
+  int64_t limit = int64_t(600) << 20;
+  if (MappedNow() > kFresh) limit += MappedNow() - kFresh;
+  for (int workers : {1, 8}) {
+    SCOPED_TRACE(workers);
+    const std::string out = dir_ + "/limited" + std::to_string(workers) + ".txt";
+    pdftotext_setWorkers(workers);
+    const int status = fwtest::RunInChild(
+        [&] {
+          struct rlimit lim = {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+          if (setrlimit(RLIMIT_AS, &lim) != 0) return 90;
+          return RunMain({"Lectrel", "-q", "-layout", big, out});
+        },
+        120);
+    pdftotext_setWorkers(0);
+    ASSERT_NE(-1, status) << "the conversion was killed (an abort) or did not end";
+    struct stat st;
+    if (status == 0) {
+      std::string text;
+      ASSERT_TRUE(PdfFixtureReadFile(out, &text));
+      EXPECT_TRUE(text == whole) << "a text of " << text.size() << " bytes for " << whole.size();
+    } else {
+      EXPECT_EQ(1, status);
+      EXPECT_NE(0, stat(out.c_str(), &st)) << "a failed conversion left its text";
+    }
+  }
+}
+
+// Where no worker thread can be started (here: every thread's stack is larger than the address
+// space), the conversion does not fail: the calling thread converts the book alone, whole.
+TEST_F(BookPdfTest, WithoutWorkerThreadsTheCallingThreadConvertsTheBookWhole) {
+  const std::string whole = Ours({"-layout"});
+  ASSERT_EQ(6, CountFormFeeds(whole));
+  const std::string out = dir_ + "/threadless.txt";
+  pdftotext_setWorkers(8);
+  const int status = fwtest::RunInChild(
+      [&] {
+        pthread_attr_t attr;
+        if (pthread_attr_init(&attr) != 0 || pthread_attr_setstacksize(&attr, size_t(1) << 47) != 0 ||
+            pthread_setattr_default_np(&attr) != 0)
+          return 90;
+        std::thread probe;
+        try {
+          probe = std::thread([] {});
+        } catch (...) {
+          return RunMain({"Lectrel", "-q", "-layout", pdf_, out});
+        }
+        probe.join();
+        return 91;  // a thread was started all the same: nothing to see here
+      },
+      60);
+  pdftotext_setWorkers(0);
+  if (status == 91) GTEST_SKIP() << "a thread of that stack could be started";
+  ASSERT_EQ(0, status);
+  std::string text;
+  ASSERT_TRUE(PdfFixtureReadFile(out, &text));
+  EXPECT_TRUE(text == whole);
 }
 
 TEST_F(BookPdfTest, CallersArgumentVectorIsLeftAlone) {
