@@ -346,7 +346,13 @@ TEST_F(StartStopEndToEnd, ASignalEndsTheReaderAtAnyMoment) {
     const std::string font = config.font_file;
     Reader r(home);
     if (m.arg) r.AddArg(m.arg);
-    if (m.one_core) r.OnOneCore();
+    if (m.one_core) {
+      r.OnOneCore();
+      // In a sanitizer build the leak check at the exit takes a quarter of a second of the core,
+      // seven times that while it is shared: it is left to the other moments.
+      const char* asan = getenv("ASAN_OPTIONS");
+      r.SetEnv("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+    }
     r.SetEnv("NO_AT_BRIDGE", "1");
     ASSERT_TRUE(r.Start());
     ASSERT_TRUE(m.reach(r, home)) << "the moment was not reached";
@@ -518,12 +524,16 @@ TEST_F(StartStopEndToEnd, ABookChosenDuringALoadBehindTheMenusCancelsItAndOpens)
   r.SetEnv("NO_AT_BRIDGE", "1");
   ASSERT_TRUE(r.Start());
   r.PointAtWindow();
-  // The page's text, dark on the paper above where the progress box stands.
+  // The page's text, dark on the bright paper above where the progress box stands (the window is
+  // black before its first frame).
   auto page_shown = [](const Shot& x) {
-    int dark = 0;
+    int dark = 0, bright = 0, all = 0;
     for (int y = x.h * 40 / 480; y < x.h * 170 / 480; y++)
-      for (int c = x.w / 10; c < x.w * 9 / 10; c++) dark += x.At(c, y) < 100;
-    return dark > 500;
+      for (int c = x.w / 10; c < x.w * 9 / 10; c++, all++) {
+        dark += x.At(c, y) < 100;
+        bright += x.At(c, y) > 200;
+      }
+    return dark > 500 && bright > all / 2;
   };
   Shot s;
   ASSERT_TRUE(r.WaitFor(page_shown, 60)) << "the book is shown";  // about 6 s
