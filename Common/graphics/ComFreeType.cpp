@@ -518,6 +518,7 @@ char ComFreeTypeCreate(const char* path, int size, int max_texture_size, int let
       glDeleteTextures(letters, ids);
       free(ids);
       font->texture_ids = nullptr;
+      font->list_base = 0;
       FT_Done_Face(face);
       FT_Done_FreeType(library);
       return 0;
