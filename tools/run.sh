@@ -9,9 +9,11 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/tools/install-deps.sh"
 bash "$top/tools/build.sh" build -DLECTREL_TESTS=OFF -DLECTREL_BENCH=OFF
 home=$(mktemp -d)
+# The throwaway home goes when the reader ends, however it ends.
+trap 'rm -rf -- "$home"' EXIT
 sample="$top/build/Resources/Samples/Sample.pdf"
 [ -f "$sample" ] || sample="$top/build/Resources/Samples/Sample.txt"
 HOME="$home" XDG_CONFIG_HOME= "$top/build/tools/lectrel_prepare_home" "$sample" 800 600
 echo "Starting the reader with HOME=$home on $sample"
-echo "Keys: Down/Right next page, Up/Left previous page, Space scrolling, 1-4 rotation, +/- text size"
+echo "Keys: Down/Right next page, Up/Left previous page, Space scrolling, 1-4 rotation, +/- text size, Ctrl faster moves"
 HOME="$home" XDG_CONFIG_HOME= "$top/build/lectrel"

@@ -438,6 +438,10 @@ static FT_Error OpenFontFace(FT_Library library, const char* path, FontStream* f
   return FT_Open_Face(library, &args, 0, face);
 }
 
+static char (*cft_create_stop_check)() = nullptr;
+
+void ComFreeTypeSetCreateStopCheck(char (*check)()) { cft_create_stop_check = check; }
+
 char ComFreeTypeCreate(const char* path, int size, int max_texture_size, int letters,
                        float quad_scale_x, float quad_scale_y, float quad_offset_y,
                        float extra_height, float inset_left, float inset_right, float inset_top,
@@ -507,6 +511,18 @@ char ComFreeTypeCreate(const char* path, int size, int max_texture_size, int let
   font->list_base = base;
 
   for (int c = 0; c < letters; c++) {
+    if (cft_create_stop_check && cft_create_stop_check()) {
+      DebugError(kFn, "Stopped at letter %d of <%s>", c, path);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      glDeleteLists(base, CFT_MAX_LETTERS);
+      glDeleteTextures(letters, ids);
+      free(ids);
+      font->texture_ids = nullptr;
+      font->list_base = 0;
+      FT_Done_Face(face);
+      FT_Done_FreeType(library);
+      return 0;
+    }
     if (!ParseLetter(library, face, c, max_texture_size, quad_scale_x, quad_scale_y,
                      quad_offset_y, inset_left, inset_right, inset_top, inset_bottom,
                      counter_clockwise, font)) {

@@ -64,6 +64,9 @@ char ComFreeTypeCreate(const char* path, int size, int max_texture_size, int let
                        float extra_height, float inset_left, float inset_right, float inset_top,
                        float inset_bottom, char counter_clockwise, _ComFreeTypeFont* font);
 void ComFreeTypeRelease(_ComFreeTypeFont* font);
+// While set, a create asks check between its letters whether to go on (each letter takes some
+// milliseconds with blurs): on 1 it releases what it made and fails. Null turns it off.
+void ComFreeTypeSetCreateStopCheck(char (*check)());
 // Copies the sixteen words into cft_effects; null clears them.
 void ComFreeTypeSetCreationEffects(_ComFreeTypeCreationEffects* effects);
 // Family and style names of the file's first face (either output may be null), each cut to its

@@ -14,6 +14,7 @@
 #include "ComGlMisc3D.h"
 #include "ComGlMiscModes.h"
 #include "ComGlTexture.h"
+#include "ComMacEvents.h"
 #include "ComMacWin.h"
 #include "Config.h"
 #include "Load.h"
@@ -151,9 +152,11 @@ char GameLoadBookFont() {
   auto load_named = [&ok]() {
     if (!mc_font_name[0]) return;
     ok = MainControlLoadFontFromFile(mc_font_name, book_font);
-    if (!ok) ConfigForgetFontFile();
+    if (!ok && !cme_quit_main_loop) ConfigForgetFontFile();
   };
   load_named();
+  // A rebuild stopped because the program is to end makes no font, and forgets none.
+  if (!ok && cme_quit_main_loop) return 0;
   if (!ok && !mc_font_name[0]) {
     MainSetupFont();
     MainControlCleanup();
@@ -206,6 +209,10 @@ void GameDoPostResolutionChangeCB(char after_resize) {
     return;
   }
   if (!ComGlMiscIs2DPrepared()) ComGlMiscPrepareFor2D(1);
+  // Behind the menus a resize lays out again only the book that was on the page: after a cancelled
+  // load no book is the current one until another is shown, and the book the user turned away
+  // from is not converted again.
+  if (after_resize && !config_open_book_shown) return;
   if (GameLoadConfigAndOpenCurrentBook(0)) {
     if (!MuiIsOn()) {
       GameMouseMoveCB(-10000, -1);

@@ -22,11 +22,15 @@ static int cme_awaiting_text_scancode = -1;
 // The program code each scancode sent down, so its key-up releases the same code.
 static unsigned char cme_scancode_code[SDL_NUM_SCANCODES];
 // The input held while the application works inside a callback (ComMacEventsHoldInput), in order;
-// a run of pointer motion is one entry, the latest position.
+// a run of pointer motion is one entry, the latest position, a run of wheel turns one entry of
+// their sum, and a run of one key's repeats one repeat.
 static char cme_holding = 0;
 static std::deque<SDL_Event> cme_held;
-// More than this is dropped: a person cannot mean that many actions while one step runs.
+// More presses, moves and turns than this are dropped: a person cannot mean that many actions
+// while one step runs. A release is kept all the same (see HoldEvent).
 static const size_t kMaxHeldEvents = 1024;
+// The text that a folded key repeat would type next: it goes with its repeat.
+static char cme_fold_repeat_text = 0;
 
 void ComMacEventsStopLoop() { cme_quit_main_loop = 1; }
 
@@ -259,7 +263,7 @@ static void Dispatch(SDL_Event* e) {
 // or the platform's quit or the window's close anywhere in the queue. Those two are taken ahead
 // of the events queued before them: a key may lay the whole book out again, and a person who
 // closes the window (or a signal) waits for none of that; what is saved is what was on screen.
-static char QuitRequested() {
+char ComMacEventsQuitRequested() {
   QuitOnSignal();
   if (cme_quit_main_loop) return 1;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
@@ -279,6 +283,78 @@ static char QuitRequested() {
     return 1;
   }
   return 0;
+}
+
+// 1 when e presses or releases the key or button that the release r lets go.
+static bool SameKeyOrButton(const SDL_Event& e, const SDL_Event& r) {
+  if (r.type == SDL_KEYUP)
+    return (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.keysym.scancode == r.key.keysym.scancode;
+  return (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.button == r.button.button;
+}
+
+// The wheel's vertical turn as the handler reads it.
+static int WheelDelta(const SDL_MouseWheelEvent& w) {
+  return w.direction == SDL_MOUSEWHEEL_FLIPPED ? -w.y : w.y;
+}
+
+// Keeps one held event, folding it into the last one where the two mean one action: a move into
+// a move, a wheel turn into a turn (their sum), a key's repeat into its repeat (with the text the
+// repeat types). Past the limit only a release is kept, as a key let go during the work would
+// otherwise stay down for good; a release whose key was last released, not pressed, in the queue
+// says nothing more (its presses since were dropped), so each key and button holds at most one
+// release past the limit.
+static void HoldEvent(SDL_Event* e) {
+  const char fold_text = cme_fold_repeat_text;
+  cme_fold_repeat_text = 0;
+  SDL_Event* last = cme_held.empty() ? nullptr : &cme_held.back();
+  switch (e->type) {
+    case SDL_MOUSEMOTION:
+      if (last && last->type == SDL_MOUSEMOTION) {
+        *last = *e;
+        return;
+      }
+      break;
+    case SDL_MOUSEWHEEL:
+      if (last && last->type == SDL_MOUSEWHEEL) {
+        // Normalised to the unflipped direction, held within what an int carries.
+        long long sum = (long long)WheelDelta(last->wheel) + WheelDelta(e->wheel);
+        const long long kMaxTurns = 1 << 30;
+        if (sum > kMaxTurns) sum = kMaxTurns;
+        if (sum < -kMaxTurns) sum = -kMaxTurns;
+        last->wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        last->wheel.y = (Sint32)sum;
+        return;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      if (!e->key.repeat) break;
+      // The run's repeat is the last entry, or the last but the text it typed.
+      const SDL_Event* repeat = last;
+      if (repeat && repeat->type == SDL_TEXTINPUT && cme_held.size() >= 2) repeat = &cme_held[cme_held.size() - 2];
+      if (repeat && repeat->type == SDL_KEYDOWN && repeat->key.repeat &&
+          repeat->key.keysym.scancode == e->key.keysym.scancode) {
+        cme_fold_repeat_text = repeat != last;
+        return;
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      if (fold_text && last && last->type == SDL_TEXTINPUT && strcmp(last->text.text, e->text.text) == 0) return;
+      break;
+    case SDL_KEYUP:
+    case SDL_MOUSEBUTTONUP:
+      if (cme_held.size() < kMaxHeldEvents) break;
+      for (size_t i = cme_held.size(); i-- > 0;) {
+        if (!SameKeyOrButton(cme_held[i], *e)) continue;
+        if (cme_held[i].type == e->type) return;
+        break;
+      }
+      cme_held.push_back(*e);
+      return;
+    default:
+      break;
+  }
+  if (cme_held.size() < kMaxHeldEvents) cme_held.push_back(*e);
 }
 
 // While input is held: only what ends the program, the window's own changes (a resize is only
@@ -302,12 +378,6 @@ static void HoldOrDispatch(SDL_Event* e) {
         return;
       }
       break;
-    case SDL_MOUSEMOTION:
-      if (!cme_held.empty() && cme_held.back().type == SDL_MOUSEMOTION) {
-        cme_held.back() = *e;
-        return;
-      }
-      break;
     default:
       if (e->type >= SDL_USEREVENT) {
         Dispatch(e);
@@ -315,14 +385,14 @@ static void HoldOrDispatch(SDL_Event* e) {
       }
       break;
   }
-  if (cme_held.size() < kMaxHeldEvents) cme_held.push_back(*e);
+  HoldEvent(e);
 }
 
 // Handles the next pending event unless the program is to end first; 0 when it is. Input held
 // during the application's work comes before what was queued since.
 static char DispatchNext(char* handled) {
   *handled = 0;
-  if (QuitRequested()) return 0;
+  if (ComMacEventsQuitRequested()) return 0;
   SDL_Event e;
   if (!cme_holding && !cme_held.empty()) {
     e = cme_held.front();
@@ -373,7 +443,7 @@ char ComMacEventsRunLoop() {
 }
 
 char ComMacEventsRunLoopWithWait(unsigned ticks) {
-  if (QuitRequested()) return 0;
+  if (ComMacEventsQuitRequested()) return 0;
   int ms = (int)((unsigned long long)ticks * 1000ull / 60ull);
   if (ms > (int)kSignalCheckMs) ms = (int)kSignalCheckMs;
   char handled = 0;
@@ -384,7 +454,7 @@ char ComMacEventsRunLoopWithWait(unsigned ticks) {
 }
 
 char ComMacEventsWaitAndDispatch(unsigned ms) {
-  if (QuitRequested()) return 0;
+  if (ComMacEventsQuitRequested()) return 0;
   // The caller's loop waits again for what is left of its interval.
   if (ms > kSignalCheckMs) ms = kSignalCheckMs;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
@@ -397,7 +467,7 @@ char ComMacEventsWaitAndDispatch(unsigned ms) {
   char handled = 1;
   for (int n = 0; handled && n < 512; n++)
     if (!DispatchNext(&handled)) return 0;
-  return QuitRequested() ? 0 : 1;
+  return ComMacEventsQuitRequested() ? 0 : 1;
 }
 
 char ComWinRunMessagesOnlyLoop(int count) {

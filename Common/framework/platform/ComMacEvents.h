@@ -22,6 +22,11 @@ char ComMacEventsRunLoopWithWait(unsigned ticks);
 // the top-level loop only. Answers 0 once the quit request is set.
 char ComMacEventsWaitAndDispatch(unsigned ms);
 
+// Whether the program is to end: a termination signal, the quit request, or the platform's quit or
+// the window's close waiting in the queue (taken now, ahead of what is queued before them). Long
+// work outside the pumps asks it to stop early; it sets the quit request when it answers 1.
+char ComMacEventsQuitRequested();
+
 // Pumps at most count pending events (fewer when the queue runs dry); 0 as soon as quit was asked.
 char ComWinRunMessagesOnlyLoop(int count);
 char ComWinMessagesOnlyLoop();
@@ -35,7 +40,9 @@ char ComMacEventsIsResizePending();
 // no screen, button or key command runs inside that work. While held, the pumps still take a quit,
 // a window close and a termination signal, remember a resize and turn an Escape press into
 // key_down[27] = 2 (nothing else sees it); every other event is kept in order, a run of pointer
-// motion as its last position, and is handled by the pumps first once the hold ends.
+// motion as its last position, a run of wheel turns as their sum and a run of one key's repeats as
+// one repeat, and is handled by the pumps first once the hold ends. Past a limit of held events
+// only the releases of keys and buttons are kept: a key let go during the work never stays down.
 void ComMacEventsHoldInput(char on);
 char ComMacEventsIsHoldingInput();
 // 1 when the held input holds an action: a key or button press, or typed text.

@@ -8,10 +8,13 @@
 #include <string>
 
 #include "ComDebug.h"
+#include "ComFreeType.h"
 #include "ComGlFont.h"
 #include "ComGlMisc.h"
 #include "ComGlXfile.h"
+#include "ComMacEvents.h"
 #include "ComMacMessageBox.h"
+#include "ComMacSignals.h"
 #include "ComMacText.h"
 #include "ComMacWin.h"
 #include "ComScreen.h"
@@ -243,6 +246,17 @@ void ComMacWinSettleScreenSize(const char* label, const char* tag) {
   MuiCalcRatios();
 }
 
+// Asked between the letters of the fonts made again after a resize (every letter blurred, some
+// tenths of a second in all): a signal at once, a close or quit in the queue every 20 ms.
+static char ResizeStopCheck() {
+  static Uint32 last_look = 0;
+  if (ComMacSignalsReceived() || cme_quit_main_loop) return ComMacEventsQuitRequested();
+  const Uint32 now = SDL_GetTicks();
+  if (now - last_look < 20) return 0;
+  last_look = now;
+  return ComMacEventsQuitRequested();
+}
+
 void ComMacWinResizeCB(int width, int height) {
   int h = height <= 0 ? 1 : height;
   if (cmw_gl_setup) {
@@ -255,12 +269,17 @@ void ComMacWinResizeCB(int width, int height) {
   HEIGHT = height;
   ComMacWinSettleScreenSize("ComMacWinResizeCB", "");
   if (run_windowed) ComMacWinUpdateWindowCorner();
-  if (ComMacWinCreateGraphics()) {
+  // A close or signal that comes while the graphics are made again ends the program without
+  // waiting for them, as during a load.
+  ComFreeTypeSetCreateStopCheck(ResizeStopCheck);
+  const char created = ComMacWinCreateGraphics();
+  ComFreeTypeSetCreateStopCheck(nullptr);
+  if (created) {
     if (cmw_main_cb.post_res_change) cmw_main_cb.post_res_change();
   } else {
     DebugError("ComMacWinResizeCB", "ComMacWinCreateGraphics failed");
     // Frames must not draw with a half-built context.
     ComMacWinDeleteGraphics();
-    ComWinPopupMessage("Error", "Internal Error [Resize - Create Graphics - MAC]", 1);
+    if (!cme_quit_main_loop) ComWinPopupMessage("Error", "Internal Error [Resize - Create Graphics - MAC]", 1);
   }
 }

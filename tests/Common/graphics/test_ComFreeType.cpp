@@ -527,6 +527,20 @@ TEST_F(ComFreeTypeGlTest, CreationChecks) {
   ComFreeTypeRelease(f);
   EXPECT_NE(std::string::npos,
             GlTestLogSince().find(GlTestErrorLine("ComFreeTypeRelease", "ComFreeTypeFont not ok")));
+
+  // A stop check that answers 1 at its tenth question stops the create there: nothing is set up
+  // or kept, and with the check gone the same record is made whole.
+  static int asked;
+  asked = 0;
+  ComFreeTypeSetCreateStopCheck([]() -> char { return ++asked >= 10; });
+  EXPECT_EQ(0, ComFreeTypeCreate(kSans, 20, 0, 256, 1, 1, 0, 0, 0, 0, 0, 0, 1, f));
+  ComFreeTypeSetCreateStopCheck(nullptr);
+  EXPECT_EQ(10, asked);
+  EXPECT_EQ(0, f->setup);
+  EXPECT_EQ(nullptr, f->texture_ids);
+  ASSERT_EQ(1, ComFreeTypeCreate(kSans, 20, 0, 256, 1, 1, 0, 0, 0, 0, 0, 0, 1, f));
+  EXPECT_EQ(10, asked);
+  ComFreeTypeRelease(f);
 }
 
 TEST_F(ComFreeTypeGlTest, FontFileNames) {

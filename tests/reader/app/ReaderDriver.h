@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -138,12 +139,50 @@ class Reader {
   // reader may use, so a book whose conversion must still be running when the test acts (a few
   // thousand pages take a fraction of a second on eight cores) is converted on one.
   void OnOneCore() { one_core_ = true; }
+  // Keeps n busy processes on the one core of a reader started OnOneCore, as a loaded machine
+  // shares it, until the reader is let go. Work that makes no stop check shows there as a wait of
+  // several times its own time.
+  void LoadItsCore(int n) {
+    cpu_set_t cores;
+    if (pid_ <= 0 || sched_getaffinity(pid_, sizeof(cores), &cores) != 0) return;
+    for (int i = 0; i < n; i++) {
+      pid_t busy = fork();
+      if (busy == 0) {
+        sched_setaffinity(0, sizeof(cores), &cores);
+        for (volatile unsigned long spin = 0;; spin = spin + 1) {
+        }
+      }
+      if (busy > 0) busy_.push_back(busy);
+    }
+  }
   Window win() const { return win_; }
+  // 1 when the reader holds path open (a load reading it).
+  bool HasOpen(const std::string& path) {
+    if (pid_ <= 0) return false;
+    const std::string fds = "/proc/" + std::to_string(pid_) + "/fd";
+    DIR* d = opendir(fds.c_str());
+    if (!d) return false;
+    bool found = false;
+    while (dirent* e = readdir(d)) {
+      char target[4096];
+      const ssize_t n = readlink((fds + "/" + e->d_name).c_str(), target, sizeof(target) - 1);
+      if (n > 0 && std::string(target, (size_t)n) == path) found = true;
+    }
+    closedir(d);
+    return found;
+  }
   // Sends the reader a signal.
   void Signal(int sig) {
     if (pid_ > 0) kill(pid_, sig);
   }
-  ~Reader() { Kill(); if (dpy_) XCloseDisplay(dpy_); }
+  ~Reader() {
+    Kill();
+    for (pid_t busy : busy_) {
+      kill(busy, SIGKILL);
+      waitpid(busy, nullptr, 0);
+    }
+    if (dpy_) XCloseDisplay(dpy_);
+  }
 
   bool Start() {
     // The X server resets when its last client leaves (the reader before this one and its
@@ -320,6 +359,7 @@ class Reader {
   std::vector<std::string> args_;
   std::string program_ = "lectrel";
   bool one_core_ = false;
+  std::vector<pid_t> busy_;  // LoadItsCore's processes
   Display* dpy_ = nullptr;
   pid_t pid_ = -1;
   Window win_ = 0;

@@ -256,6 +256,8 @@ TEST_F(StartStopEndToEnd, ASignalEndsTheReaderAtAnyMoment) {
     bool saves_position;
     int status;  // main's answer on that path, as the exit status
     double limit = 10;  // seconds from the signal to the exit
+    bool close = false;  // the window's close in place of the signal
+    bool one_core = false;  // the reader runs on one core (Reader::OnOneCore)
   };
   const int kStartUp = 255;  // main answers -1 when the start-up is given up
   auto dialog = [](Reader&, const std::string&) { return true; };
@@ -265,6 +267,24 @@ TEST_F(StartStopEndToEnd, ASignalEndsTheReaderAtAnyMoment) {
     r.PointAtWindow();
     for (int i = 0; i < 4; i++) r.Xdo({"key", "Next"});
     return r.Settle(&s, 10);
+  };
+  // A book font of the system's font folder, chosen in the options.
+  auto chosen_font = [](const std::string& home) {
+    ChangeStoredSettings(home, [] {
+      snprintf(config.font_file, sizeof(config.font_file), "%s", "truetype/dejavu/DejaVuSerif.ttf");
+    });
+  };
+  // The window resized 0.2 s before the end, from the moment reach leaves it in, on a busy machine:
+  // six other processes share the reader's core, so the fonts made again for the new size (every
+  // letter blurred) take over a second.
+  auto resized = [](std::function<bool(Reader&, const std::string&)> reach) {
+    return [reach](Reader& r, const std::string& home) {
+      if (!reach(r, home)) return false;
+      r.LoadItsCore(6);
+      r.Xdo({"windowsize", std::to_string(r.win()), "800", "600"});
+      SleepMs(200);
+      return r.Running();
+    };
   };
   const Moment moments[] = {
       {"the start-up dialog", SIGTERM, txt, "SHOWRESWIN", nullptr, dialog, false, kStartUp},
@@ -312,19 +332,35 @@ TEST_F(StartStopEndToEnd, ASignalEndsTheReaderAtAnyMoment) {
        true, 0, 3},
       {"a conversion", SIGINT, pdf, nullptr, nullptr,
        [](Reader& r, const std::string&) { return r.WaitForProgressBox(30); }, false, 0},
+      // The fonts are being made again for the new size: the end comes first, and the book font
+      // the user chose, cut short, is still the one chosen.
+      {"a resize", SIGTERM, txt, nullptr, chosen_font, resized(reading), true, 0, 1, false, true},
+      {"a resize", 0, txt, nullptr, chosen_font, resized(reading), true, 0, 1, true, true},
   };
   for (const Moment& m : moments) {
-    SCOPED_TRACE(std::string(m.what) + ", signal " + std::to_string(m.sig));
+    SCOPED_TRACE(std::string(m.what) + (m.close ? ", window close" : ", signal " + std::to_string(m.sig)));
     const std::string home = MakeTempDir();
     ASSERT_TRUE(PrepareHome(home, m.book, 640, 480));
     if (m.before) m.before(home);
+    LoadStoredSettings(home);
+    const std::string font = config.font_file;
     Reader r(home);
     if (m.arg) r.AddArg(m.arg);
+    if (m.one_core) {
+      r.OnOneCore();
+      // In a sanitizer build the leak check at the exit takes a quarter of a second of the core,
+      // seven times that while it is shared: it is left to the other moments.
+      const char* asan = getenv("ASAN_OPTIONS");
+      r.SetEnv("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+    }
     r.SetEnv("NO_AT_BRIDGE", "1");
     ASSERT_TRUE(r.Start());
     ASSERT_TRUE(m.reach(r, home)) << "the moment was not reached";
     const double signalled = NowSeconds();
-    r.Signal(m.sig);
+    if (m.close)
+      r.Close();
+    else
+      r.Signal(m.sig);
     const int status = r.WaitExit(10);
     EXPECT_LT(NowSeconds() - signalled, m.limit);
     EXPECT_NE(status, -2) << "still running 10 s after the signal";
@@ -332,6 +368,9 @@ TEST_F(StartStopEndToEnd, ASignalEndsTheReaderAtAnyMoment) {
     EXPECT_EQ(status, m.status);
     if (m.saves_position) {
       LoadStoredSettings(home);
+      if (!font.empty()) {
+        EXPECT_EQ(font, config.font_file) << "the book font chosen is kept";
+      }
       ASSERT_EQ(config.num_books, 1);
       EXPECT_GT(config.books[0].read_fraction, 0.0f) << "the pages turned are kept";
     }
@@ -427,79 +466,100 @@ TEST_F(StartStopEndToEnd, ALongLoadAnswersASignalACloseAndEscapeWithinASecond) {
   }
 }
 
-// A load behind the Load screen (the cancelled book laid out again after a resize, on a slow share)
-// while the user double-clicks another book in the list: the load inside the menus runs no screen's
-// action, the double click cancels it and then opens the chosen book, which is shown; a signal
-// then ends the reader within a second, leaving no temporary and every converted text with its
-// record.
+// Escape during a PDF's conversion, then a resize of the window on the Load screen it lands on: the
+// book the user turned away from is not converted again behind the menus. Six seconds later there is
+// no temporary, converted text or record of it, the Load screen is still shown, and at the exit no
+// book is remembered.
+TEST_F(StartStopEndToEnd, AResizeAfterACancelConvertsNothing) {
+  if (!getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
+  const std::string pdf = home_ + "/Long.pdf";
+  ASSERT_TRUE(MakeLongPdf(home_, pdf));
+  const std::string home = MakeTempDir();
+  ASSERT_TRUE(PrepareHome(home, pdf, 640, 480));
+  Reader r(home);
+  r.OnOneCore();  // a conversion long enough for the Escape to come in its middle
+  r.SetEnv("NO_AT_BRIDGE", "1");
+  ASSERT_TRUE(r.Start());
+  r.PointAtWindow();
+  ASSERT_TRUE(r.WaitForProgressBox(30)) << "no progress box during the conversion";
+  r.Xdo({"key", "Escape"});
+  ASSERT_TRUE(r.WaitFor(IsLoadScreen, 30)) << "a cancelled load lands on the Load screen";
+  ASSERT_EQ(LeftBehind(home, "Long.txt"), std::vector<std::string>{});
+  r.Xdo({"windowsize", std::to_string(r.win()), "800", "600"});
+  SleepMs(6000);
+  ASSERT_TRUE(r.Running());
+  Shot s;
+  ASSERT_TRUE(r.Grab(&s));
+  EXPECT_EQ(s.w, 800);
+  EXPECT_TRUE(IsLoadScreen(AsVirtualScreen(s))) << "the Load screen is still shown";
+  EXPECT_EQ(LeftBehind(home, "Long.txt"), std::vector<std::string>{});
+  r.Close();
+  EXPECT_EQ(r.WaitExit(30), 0);
+  EXPECT_EQ(LeftBehind(home, "Long.txt"), std::vector<std::string>{});
+  LoadStoredSettings(home);
+  EXPECT_EQ(config.num_books, 0) << "no book was shown";
+}
+
+// A load behind the Load screen (the book that was on the page laid out again after a resize, its
+// text on a slow share) while the user double-clicks another book in the list: the load inside the
+// menus runs no screen's action, the double click cancels it and then opens the chosen book, which
+// is shown; a signal then ends the reader within a second, leaving no temporary and every converted
+// text with its record.
 TEST_F(StartStopEndToEnd, ABookChosenDuringALoadBehindTheMenusCancelsItAndOpens) {
   if (!getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
-  const std::string books = home_ + "/books/";
-  ASSERT_EQ(mkdir(books.c_str(), 0755), 0);
-  const std::string pdf = books + "Long.pdf", html = books + "Book.html", text = books + "Book.txt";
-  struct Books {
-    std::vector<std::string> paths;
-    ~Books() {
-      for (const std::string& p : paths) unlink(p.c_str());
-    }
-  } made{{pdf, html, text}};
-  ASSERT_TRUE(MakeLongPdf(home_, pdf));
-  ASSERT_TRUE(WriteBook(text, 4 << 20, false));
-  {
-    std::ofstream out(html, std::ios::binary);
-    out << "<html><body>\n";
-    for (int i = 0; out && i < 40000; i++) out << "<p>Paragraph " << i << " of a long book, caf&eacute; au lait.</p>\n";
-    out << "</body></html>\n";
-    ASSERT_TRUE((bool)out);
-  }
-  const std::string other = std::string(LECTREL_RESOURCES) + "/Samples/Sample.txt";
-  const struct Row {
-    const char* what;
-    std::string book;
-  } rows[] = {{"PDF conversion", pdf}, {"HTML conversion", html}, {"text passes", text}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    const std::string home = MakeTempDir();
-    const std::string share = home + "/share";
-    ASSERT_EQ(mkdir(share.c_str(), 0755), 0);
-    const std::string name = row.book.substr(row.book.rfind('/') + 1);
-    // A second name of the book, not a symbolic link: the converters may resolve a link.
-    ASSERT_EQ(link(row.book.c_str(), (share + "/" + name).c_str()), 0);
-    // First in the list (after the parent folder's row), before the book being loaded.
-    const std::string chosen = share + "/A-Other.txt";
-    { std::ofstream(chosen, std::ios::binary) << ReadFile(other); }
-    ASSERT_TRUE(PrepareHome(home, share + "/" + name, 640, 480));
-    ChangeStoredSettings(home, [&] { snprintf(config.last_folder, sizeof(config.last_folder), "%s", share.c_str()); });
-    Reader r(home);
-    r.SetProgram("lectrel_slow_share");
-    r.SetEnv("LECTREL_TEST_SLOW_FOLDER", share + "/");
-    r.SetEnv("LECTREL_TEST_SLOW_READ_MS", "100");
-    r.SetEnv("NO_AT_BRIDGE", "1");
-    ASSERT_TRUE(r.Start());
-    r.PointAtWindow();
-    ASSERT_TRUE(r.WaitForProgressBox(10)) << "no progress box during the load";
-    r.Xdo({"key", "Escape"});
-    ASSERT_TRUE(r.WaitFor(IsLoadScreen, 10)) << "a cancelled load lands on the Load screen";
-    // The resize lays the cancelled book out again behind the Load screen.
-    r.Xdo({"windowsize", std::to_string(r.win()), "800", "600"});
-    SleepMs(800);
-    ASSERT_TRUE(r.Running());
-    r.ClickAt(400, (109 + 20 * 1 + 10) * 600 / 480, 2);  // A-Other.txt, in the larger window
-    Shot s;
-    EXPECT_TRUE(r.WaitFor([](const Shot& x) { return x.w == 800 && !IsLoadScreen(AsVirtualScreen(x)) && TextPixels(x) > 2000; }, 20, &s))
-        << "the chosen book is shown";
-    EXPECT_TRUE(r.Settle(&s, 20)) << "its load (from the slow share) ends";
-    ASSERT_TRUE(r.Running());
-    const double start = NowSeconds();
-    r.Signal(SIGTERM);
-    EXPECT_EQ(r.WaitExit(10), 0) << "-2: still running 10 s later; -1: ended by the signal";
-    EXPECT_LT(NowSeconds() - start, 1.0) << "the reader ended late";
-    EXPECT_EQ(CacheFaults(home), std::vector<std::string>{});
-    LoadStoredSettings(home);
-    EXPECT_STREQ(config.last_book, chosen.c_str()) << "the chosen book is the one open";
-    ASSERT_EQ(config.num_books, 1) << "only the book shown is remembered";
-    EXPECT_STREQ(config.books[0].name, "A-Other");
-  }
+  const std::string share = home_ + "/share";
+  ASSERT_EQ(mkdir(share.c_str(), 0755), 0);
+  // Read as it is at every layout: no conversion makes a local copy of it.
+  const std::string text = share + "/Book.txt";
+  ASSERT_TRUE(WriteBook(text, 2 << 20, false));
+  // First in the list (after the parent folder's row), before the book being loaded.
+  const std::string chosen = share + "/A-Other.txt";
+  { std::ofstream(chosen, std::ios::binary) << ReadFile(std::string(LECTREL_RESOURCES) + "/Samples/Sample.txt"); }
+  const std::string home = MakeTempDir();
+  ASSERT_TRUE(PrepareHome(home, text, 640, 480));
+  Reader r(home);
+  r.SetProgram("lectrel_slow_share");
+  r.SetEnv("LECTREL_TEST_SLOW_FOLDER", share + "/");
+  r.SetEnv("LECTREL_TEST_SLOW_READ_MS", "100");
+  r.SetEnv("NO_AT_BRIDGE", "1");
+  ASSERT_TRUE(r.Start());
+  r.PointAtWindow();
+  // The page's text, dark on the bright paper above where the progress box stands (the window is
+  // black before its first frame).
+  auto page_shown = [](const Shot& x) {
+    int dark = 0, bright = 0, all = 0;
+    for (int y = x.h * 40 / 480; y < x.h * 170 / 480; y++)
+      for (int c = x.w / 10; c < x.w * 9 / 10; c++, all++) {
+        dark += x.At(c, y) < 100;
+        bright += x.At(c, y) > 200;
+      }
+    return dark > 500 && bright > all / 2;
+  };
+  Shot s;
+  ASSERT_TRUE(r.WaitFor(page_shown, 60)) << "the book is shown";  // about 6 s
+  ASSERT_TRUE(r.Settle(&s, 10));
+  // The menus, their Open, then the resize that lays the book out again behind the Load screen.
+  r.Xdo({"key", "Escape"});
+  ASSERT_TRUE(r.Settle(&s, 10));
+  r.ClickAt(56, 445);
+  ASSERT_TRUE(r.WaitFor(IsLoadScreen, 10)) << "Open shows the Load screen";
+  r.Xdo({"windowsize", std::to_string(r.win()), "800", "600"});
+  SleepMs(800);
+  ASSERT_TRUE(r.Running());
+  EXPECT_TRUE(r.HasOpen(text)) << "the book is laid out again behind the Load screen";
+  r.ClickAt(400, (109 + 20 * 1 + 10) * 600 / 480, 2);  // A-Other.txt, in the larger window
+  EXPECT_TRUE(r.WaitFor([](const Shot& x) { return x.w == 800 && !IsLoadScreen(AsVirtualScreen(x)) && TextPixels(x) > 2000; }, 20, &s))
+      << "the chosen book is shown";
+  EXPECT_TRUE(r.Settle(&s, 20)) << "its load (from the slow share) ends";
+  ASSERT_TRUE(r.Running());
+  const double signalled = NowSeconds();
+  r.Signal(SIGTERM);
+  EXPECT_EQ(r.WaitExit(10), 0) << "-2: still running 10 s later; -1: ended by the signal";
+  EXPECT_LT(NowSeconds() - signalled, 1.0) << "the reader ended late";
+  EXPECT_EQ(CacheFaults(home), std::vector<std::string>{});
+  LoadStoredSettings(home);
+  EXPECT_STREQ(config.last_book, chosen.c_str()) << "the chosen book is the one open";
+  ASSERT_EQ(config.num_books, 2) << "the two books shown are remembered";
 }
 
 // Escape or a signal while a book converted a moment ago is laid out (its text file on a slow

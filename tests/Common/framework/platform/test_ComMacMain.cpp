@@ -297,6 +297,66 @@ TEST_F(MainTest, DroppedHeldInputKeepsTheReleases) {
   EXPECT_EQ(0, key_down[233]);
 }
 
+// A key pressed before the hold and let go after a burst of held input: the release is kept however
+// much came before it, whether the held input is then dropped (the reading view) or replayed (the
+// menus). Runs of wheel turns and of one key's repeats fold as moves do, so they never fill the
+// held queue: a replay gives one turn of their sum and one repeat.
+TEST_F(MainTest, AReleaseAfterABurstOfHeldInputIsNeverDropped) {
+  enum Burst { kPresses, kWheel, kRepeats };
+  static const struct Row {
+    int held;  // events held before the release
+    Burst burst;
+    bool drop;
+  } rows[] = {
+      {0, kPresses, true},      {0, kPresses, false},    {1023, kPresses, true}, {1023, kPresses, false},
+      {1024, kPresses, true},   {1024, kPresses, false}, {3000, kPresses, true}, {3000, kPresses, false},
+      {3000, kWheel, false},    {3000, kRepeats, false},
+  };
+  const char* const kBurst[] = {"presses", "wheel turns", "key repeats"};
+  static const Row* row;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.held) + " " + kBurst[r.burst] + (r.drop ? ", dropped" : ", replayed"));
+    Reset();
+    row = &r;
+    Cfg().quit_after_frames = 4;
+    Cfg().on_tick = [](int frame) {
+      if (frame != 1) return;
+      PushKey(SDLK_F2, SDL_KEYDOWN);
+      ComWinRunMessagesOnlyLoop(8);
+      Keys().clear();
+      ComMacEventsHoldInput(1);
+      for (int i = 0; i < row->held; i++) {
+        SDL_Event e;
+        SDL_zero(e);
+        if (row->burst == kWheel) {
+          e.type = SDL_MOUSEWHEEL;
+          e.wheel.y = 1;
+        } else {
+          e.type = SDL_KEYDOWN;
+          e.key.keysym.sym = SDLK_F1;
+          e.key.keysym.scancode = SDL_SCANCODE_F1;
+          e.key.state = SDL_PRESSED;
+          e.key.repeat = row->burst == kRepeats && i > 0;
+        }
+        SDL_PushEvent(&e);
+      }
+      PushKey(SDLK_F2, SDL_KEYUP);
+      ComWinRunMessagesOnlyLoop(row->held + 8);
+      ComMacEventsHoldInput(0);
+      if (row->drop) ComMacEventsDropHeldInput();
+      ComWinRunMessagesOnlyLoop(row->held + 8);
+    };
+    EXPECT_EQ(0, RunMain());
+    EXPECT_EQ(0, key_down[233]) << "F2 stays down";
+    std::vector<std::string> expected;
+    if (!r.drop && r.burst == kPresses) expected.assign((size_t)std::min(r.held, 1024), "down 232");
+    if (r.burst == kWheel) expected.push_back("wheel 3000");
+    if (r.burst == kRepeats) expected = {"down 232", "down 232"};
+    expected.push_back("up 233");
+    EXPECT_EQ(expected, Keys());
+  }
+}
+
 // Events pumped inside a frame update state but run their frame only after it.
 TEST_F(MainTest, PumpInsideAFrameDoesNotNestFrames) {
   Cfg().fps = 1;
