@@ -348,7 +348,10 @@ char ConfigSave(char with_position) {
   ConfigSetupFilename();
   mc_font_name[sizeof(mc_font_name) - 1] = 0;
   ConfigCopyText(config.font_file, sizeof(config.font_file), mc_font_name);
-  if (pdf_filename[0]) ConfigCopyText(config.last_book, sizeof(config.last_book), pdf_filename);
+  // The next start opens the last book that was shown: one whose load was cancelled or refused
+  // would be converted again unasked.
+  if (pdf_filename[0] && config_open_book_shown)
+    ConfigCopyText(config.last_book, sizeof(config.last_book), pdf_filename);
   config.text_size = text_size_mult;
   config.text_width = font_orig_scale_x;
   config.text_height = font_orig_scale_y;

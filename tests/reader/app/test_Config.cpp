@@ -444,6 +444,13 @@ TEST_F(ConfigTest, SaveWithoutBookKeepsLastBookAndFailedSaveKeepsOldFile) {
   EXPECT_STREQ("/books/Harbour.pdf", config.last_book);
   EXPECT_EQ(1, config.num_books);
 
+  // A book whose load was cut short (cancelled, refused) is not the one the next start opens.
+  OpenBook("Cancelled", 0.5f);
+  config_open_book_shown = 0;
+  ASSERT_EQ(1, ConfigSave(1));
+  EXPECT_STREQ("/books/Harbour.pdf", config.last_book);
+  EXPECT_EQ(1, config.num_books);
+
   // A settings file that cannot be replaced: the save reports failure and leaves no debris.
   unlink(cfg_.c_str());
   mkdir(cfg_.c_str(), 0777);
