@@ -716,6 +716,8 @@ const int kFactsMinSamples = 8;
 const int kFactsTogether = 2;
 // How far a paragraph's first line may be set in from its next lines, in its font size.
 const int kFactsFirstLineIndent = 4;
+// How far past a first line's first word its next lines may stand and hang from it, in its size.
+const int kFactsHang = 2;
 // The right end of the open paragraph's lines before its last one, in quarter points (0 for none).
 int pl_para_right;
 
@@ -1182,7 +1184,12 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
         abs((int)facts->left - pl_facts_left[(facts->flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0]) <= facts->font_size * 2)
       after_first_line_indent = after_first_line_indent || pl_prev_facts.left - facts->left <=
                                                                pl_prev_facts.font_size * 2 * kFactsFirstLineIndent;
-    bool depth = pl_printed_lines ? same_depth || after_first_line_indent : indent == 0;
+    // A PDF states where the first line's first word ends: a next line set in just past it hangs
+    // from it, an item whose mark the text may have lost (a bullet in a symbol font) or a term.
+    const int hang = facts && pl_prev_facts_known ? (int)facts->left - (pl_prev_facts.left + pl_prev_facts.first_word) : -1;
+    const bool hangs = pl_para_lines == 1 && indent > pl_prev_indent && hang > 0 &&
+                       hang <= pl_prev_facts.font_size * 2 * kFactsHang;
+    bool depth = pl_printed_lines ? same_depth || after_first_line_indent || hangs : indent == 0;
     // A row's last column runs on under itself ("opt    Prints diagnostic information ..." /
     // "       the expression tree").
     if (prev.kind == LineKind::kTableRow) depth = pl_printed_lines && indent == pl_prev_indent;

@@ -937,6 +937,7 @@ TEST_F(PdfParagraphsTest, APdfsLinesAreDecidedByWhatThePdfStates) {
       "A ragged paragraph breaks each line where the next word would not fit, which leaves its "
       "right edge uneven: WWWWW MMMMM WWWWW MMMMM wide capitals fill a line with fewer letters, "
       "and a line stops short only where the internationalization of its next word did not fit.";
+  const double hang = Advance("Texinfo ", false);  // the first word of `full` and its blank
   struct Case {
     const char* name;
     std::vector<Block> blocks;
@@ -983,6 +984,9 @@ TEST_F(PdfParagraphsTest, APdfsLinesAreDecidedByWhatThePdfStates) {
       {"paragraphs parted by their first lines' indent alone, half an inch as a word processor sets them",
        {{kJustified, p1, false, 0, 0, false, 36}, {kJustified, full, false, 0, 0, false, 36},
         {kJustified, p1, false, 0, 0, false, 36}},
+       {Words(p1), Words(full), Words(p1)}},
+      {"a hanging paragraph, its next lines under its second word",
+       {{kJustified, p1}, {kJustified, full, false, hang, 5, false, -hang}, {kJustified, p1, false, 0, 5}},
        {Words(p1), Words(full), Words(p1)}},
       {"a book set entirely in a fixed-pitch font is read by its characters",
        {{kRagged, p1, true}, {kLines, "x = 1;", true, 0, 12}, {kRagged, p2, true, 0, 12}},
