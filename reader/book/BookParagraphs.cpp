@@ -1186,7 +1186,8 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
                                                                pl_prev_facts.font_size * 2 * kFactsFirstLineIndent;
     // A PDF states where the first line's first word ends: a next line set in just past it hangs
     // from it, an item whose mark the text may have lost (a bullet in a symbol font) or a term.
-    const int hang = facts && pl_prev_facts_known ? (int)facts->left - (pl_prev_facts.left + pl_prev_facts.first_word) : -1;
+    const int hang =
+        facts && pl_prev_facts_known ? (int)facts->left - (pl_prev_facts.left + pl_prev_facts.first_word) : -1;
     const bool hangs = pl_para_lines == 1 && indent > pl_prev_indent && hang > 0 &&
                        hang <= pl_prev_facts.font_size * 2 * kFactsHang;
     bool depth = pl_printed_lines ? same_depth || after_first_line_indent || hangs : indent == 0;
