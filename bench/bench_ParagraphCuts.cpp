@@ -27,7 +27,12 @@
 //                                               text at 80 columns, TRUTH the same page at 2000
 //                                               (each filled paragraph one line); counts the
 //                                               wrapped lines left cut and the author's line ends
-//                                               joined (tools/man_oracle.sh renders the pages)
+//                                               joined (tools/man_oracle.sh renders the pages).
+//                                               WRAPPED may be a PDF of the same book (a man page
+//                                               by groff, a Markdown book by pandoc): its text is
+//                                               compared by letters and digits alone, and the
+//                                               author's line ends joined are its paragraph ends
+//                                               joined to the next paragraph
 // With BENCH_SHOW_JOINED set, every line counted as joined is printed too.
 #include <unistd.h>
 
@@ -193,6 +198,22 @@ bool EndsWith(const std::string& s, const char* end) {
 // The joined lines of the book Load read last.
 Figures book_joined;
 
+// When set, Load puts the lines of a converted PDF's text that the page-break analysis keeps here,
+// one string a line ("" for an empty one), for the oracle.
+std::vector<std::string>* pdf_kept_lines;
+
+void KeepPdfLines() {
+  FILE* file = fopen(text_filename, "rb");
+  if (!file) return;
+  std::vector<char> raw(BOOK_READ_LIMIT + 1);
+  for (uint32_t index = 0; fgets(raw.data(), (int)raw.size(), file); index++) {
+    std::string line = raw.data();
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (PageBreaksIncludeThisLineFromFile(index)) pdf_kept_lines->push_back(line);
+  }
+  fclose(file);
+}
+
 // The paragraph list of one book, converted first when it is an HTML file.
 bool Load(const char* path) {
   if (!buffer) {
@@ -226,6 +247,7 @@ bool Load(const char* path) {
     pdftotext_setLineFactsName(nullptr);
     if (ok) ok = book_support::AssembleParagraphs();
     if (ok) CountJoined(&book_joined);
+    if (ok && pdf_kept_lines) KeepPdfLines();
     unlink(text_filename);
     unlink(facts);
     return ok;
@@ -383,6 +405,89 @@ bool Oracle(const char* wrapped_path, const char* truth_path, OracleFigures* f) 
   return true;
 }
 
+// The letters and digits of a stream, lowercased, with its line starts: a PDF's text and the
+// truth differ in quotes, dashes, hyphens and the running heads a page repeats, not in them.
+Stream Alphanumerics(const Stream& s) {
+  Stream out;
+  size_t next = 0;
+  for (size_t i = 0; i <= s.chars.size(); i++) {
+    while (next < s.starts.size() && s.starts[next] == i) {
+      out.starts.push_back(out.chars.size());
+      out.after_text.push_back(s.after_text[next]);
+      next++;
+    }
+    if (i < s.chars.size() && isalnum((unsigned char)s.chars[i])) out.chars += (char)tolower((unsigned char)s.chars[i]);
+  }
+  return out;
+}
+
+// Where each place of a maps to in b, where b holds a's text but for what either has more (a PDF's
+// running heads and page numbers, the truth's header): on a mismatch the next 12 bytes of a are
+// looked for a little further in b, and else a's byte is skipped. npos where a place is a's own.
+std::vector<size_t> AlignLoose(const std::string& a, const std::string& b) {
+  const size_t kRun = 12, kAhead = 4000;
+  std::vector<size_t> at(a.size() + 1, std::string::npos);
+  size_t j = 0;
+  for (size_t i = 0; i < a.size();) {
+    if (j < b.size() && a[i] == b[j]) {
+      at[i++] = j++;
+      continue;
+    }
+    const size_t found = b.find(a.substr(i, kRun), j);
+    if (i + kRun <= a.size() && found != std::string::npos && found - j <= kAhead)
+      j = found;
+    else
+      i++;
+  }
+  return at;
+}
+
+// The oracle for a PDF: its lines as the converter wrote them and the page-break analysis kept
+// them are the wrapped text, TRUTH the same book with one paragraph a line (a man page at 2000
+// columns, a Markdown book as plain text without wrapping).
+bool PdfOracle(const char* pdf_path, const char* truth_path, OracleFigures* f) {
+  std::vector<std::string> kept;
+  pdf_kept_lines = &kept;
+  const bool loaded = Load(pdf_path);
+  pdf_kept_lines = nullptr;
+  if (!loaded) return false;
+  Stream raw_wrapped, raw_truth, raw_read;
+  bool text_before = false;
+  for (const std::string& line : kept) {
+    const size_t before = raw_wrapped.chars.size();
+    AddToStream(&raw_wrapped, line.data(), line.size(), text_before);
+    text_before = raw_wrapped.chars.size() > before;
+  }
+  for (int i = 0; i < num_lines; i++) AddToStream(&raw_read, line_list[i].text, line_list[i].length, false);
+  book_support::FreeParagraphs();
+  if (!ReadStream(truth_path, &raw_truth)) return false;
+  const Stream wrapped = Alphanumerics(raw_wrapped), truth = Alphanumerics(raw_truth), read = Alphanumerics(raw_read);
+  const std::vector<size_t> to_truth = AlignLoose(wrapped.chars, truth.chars);
+  const std::vector<size_t> to_read = AlignLoose(wrapped.chars, read.chars);
+  std::vector<bool> truth_start(truth.chars.size() + 1), read_start(read.chars.size() + 1);
+  for (size_t s : truth.starts) truth_start[s] = true;
+  for (size_t s : read.starts) read_start[s] = true;
+  for (size_t k = 1; k < wrapped.starts.size(); k++) {
+    const size_t w = wrapped.starts[k];
+    // Only a line end between two lines of text whose first letters both texts hold counts.
+    if (!wrapped.after_text[k] || w >= wrapped.chars.size() || to_truth[w] == std::string::npos ||
+        to_read[w] == std::string::npos)
+      continue;
+    const bool author = truth_start[to_truth[w]];
+    const bool joined = !read_start[to_read[w]];
+    if (author) {
+      f->author++;
+      if (joined) f->joined++;
+    } else {
+      f->wrapped++;
+      if (!joined) f->left_cut++;
+    }
+    if (getenv("BENCH_SHOW_JOINED") && author == joined)
+      printf("%s: %.40s\n", author ? "author's end joined" : "wrapped line left cut", wrapped.chars.c_str() + w);
+  }
+  return true;
+}
+
 void PrintOracle(const char* what, const char* name, const OracleFigures& f) {
   printf("%s %s wrapped_lines %ld left_cut %ld (%.1f %%) author_ends %ld joined %ld (%.1f %%)\n", what, name, f.wrapped,
          f.left_cut, 100.0 * Ratio(f.left_cut, f.wrapped), f.author, f.joined, 100.0 * Ratio(f.joined, f.author));
@@ -392,7 +497,8 @@ int RunOracle(int n, char** files) {
   OracleFigures total;
   for (int i = 0; i + 1 < n; i += 2) {
     OracleFigures f;
-    if (!Oracle(files[i], files[i + 1], &f)) {
+    const bool pdf = EndsWith(files[i], ".pdf");
+    if (!(pdf ? PdfOracle(files[i], files[i + 1], &f) : Oracle(files[i], files[i + 1], &f))) {
       printf("failed %s %s\n", files[i], files[i + 1]);
       continue;
     }

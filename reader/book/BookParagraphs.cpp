@@ -714,6 +714,10 @@ const int kFactsGap = 15;
 const int kFactsMinSamples = 8;
 // How near two lines' right ends stand when a justified block ends them together, in quarter points.
 const int kFactsTogether = 2;
+// How far a paragraph's first line may be set in from its next lines, in its font size.
+const int kFactsFirstLineIndent = 4;
+// How far past a first line's first word its next lines may stand and hang from it, in its size.
+const int kFactsHang = 2;
 // The right end of the open paragraph's lines before its last one, in quarter points (0 for none).
 int pl_para_right;
 
@@ -1170,9 +1174,23 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     const bool same_depth = indent == pl_prev_indent ||
                             (indent == pl_prev_item_indent && (prev.open_end || !cur.capital));
     // A tab sets a line deeper than a first-line indent of blanks: a term's definition.
-    const bool after_first_line_indent = indent < pl_prev_indent && pl_para_lines == 1 &&
-                                         pl_prev_indent - indent <= kFirstLineIndent && !cur.tab_indent;
-    bool depth = pl_printed_lines ? same_depth || after_first_line_indent : indent == 0;
+    bool after_first_line_indent = indent < pl_prev_indent && pl_para_lines == 1 &&
+                                   pl_prev_indent - indent <= kFirstLineIndent && !cur.tab_indent;
+    // A PDF states the first line's indent in points; a fixed-width dump may set it in by more
+    // blanks than a text book would ("       For example, if you" / "to the recipients"). Only a
+    // body paragraph counts, its next line at the body's left edge (not a table's cell).
+    if (facts && pl_prev_facts_known && pl_para_lines == 1 && indent < pl_prev_indent && !cur.tab_indent &&
+        pl_prev_facts.left > facts->left &&
+        abs((int)facts->left - pl_facts_left[(facts->flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0]) <= facts->font_size * 2)
+      after_first_line_indent = after_first_line_indent || pl_prev_facts.left - facts->left <=
+                                                               pl_prev_facts.font_size * 2 * kFactsFirstLineIndent;
+    // A PDF states where the first line's first word ends: a next line set in just past it hangs
+    // from it, an item whose mark the text may have lost (a bullet in a symbol font) or a term.
+    const int hang =
+        facts && pl_prev_facts_known ? (int)facts->left - (pl_prev_facts.left + pl_prev_facts.first_word) : -1;
+    const bool hangs = pl_para_lines == 1 && indent > pl_prev_indent && hang > 0 &&
+                       hang <= pl_prev_facts.font_size * 2 * kFactsHang;
+    bool depth = pl_printed_lines ? same_depth || after_first_line_indent || hangs : indent == 0;
     // A row's last column runs on under itself ("opt    Prints diagnostic information ..." /
     // "       the expression tree").
     if (prev.kind == LineKind::kTableRow) depth = pl_printed_lines && indent == pl_prev_indent;

@@ -831,6 +831,7 @@ class PdfParagraphsTest : public ParagraphsTest {
     double indent = 0;  // points in from the column's left edge
     double gap = 0;     // points more than the line spacing above its first line
     bool full_last = false;  // its last line justified too, as a paragraph that fills its last line
+    double first = 0;        // points its first line is set in further
   };
   static constexpr double kLeft = 90, kWidth = 300, kSize = 10, kSpacing = 12;
 
@@ -873,19 +874,20 @@ class PdfParagraphsTest : public ParagraphsTest {
       const std::vector<std::string> words = Split(b.text, ' ');
       const double blank = Advance(" ", b.mono);
       for (size_t i = 0; i < words.size();) {
+        const double first = i == 0 ? b.first : 0, line_left = left + first, line_width = width - first;
         size_t j = i + 1;
         double used = Advance(words[i], b.mono);
-        while (j < words.size() && used + blank + Advance(words[j], b.mono) <= width)
+        while (j < words.size() && used + blank + Advance(words[j], b.mono) <= line_width)
           used += blank + Advance(words[j++], b.mono);
         const bool last = j == words.size() && !b.full_last;
         if (b.kind == kRagged || last) {
           std::string line = words[i];
           for (size_t k = i + 1; k < j; k++) line += " " + words[k];
-          page.push_back({left, y, kSize, line, false, b.mono});
+          page.push_back({line_left, y, kSize, line, false, b.mono});
         } else {
           // Justified: the words spread so the last one ends at the column's edge.
-          const double spread = j - i > 1 ? (width - used) / (double)(j - i - 1) : 0;
-          double x = left;
+          const double spread = j - i > 1 ? (line_width - used) / (double)(j - i - 1) : 0;
+          double x = line_left;
           for (size_t k = i; k < j; k++) {
             page.push_back({x, y, kSize, words[k], false, b.mono});
             x += Advance(words[k], b.mono) + blank + spread;
@@ -935,6 +937,7 @@ TEST_F(PdfParagraphsTest, APdfsLinesAreDecidedByWhatThePdfStates) {
       "A ragged paragraph breaks each line where the next word would not fit, which leaves its "
       "right edge uneven: WWWWW MMMMM WWWWW MMMMM wide capitals fill a line with fewer letters, "
       "and a line stops short only where the internationalization of its next word did not fit.";
+  const double hang = Advance("Texinfo ", false);  // the first word of `full` and its blank
   struct Case {
     const char* name;
     std::vector<Block> blocks;
@@ -978,6 +981,13 @@ TEST_F(PdfParagraphsTest, APdfsLinesAreDecidedByWhatThePdfStates) {
       {"a paragraph whose last line is full, parted from the next by a gap alone",
        {{kJustified, p1}, {kJustified, full, false, 0, 5, true}, {kJustified, p2, false, 0, 5}},
        {Words(p1), Words(full), Words(p2)}},
+      {"paragraphs parted by their first lines' indent alone, half an inch as a word processor sets them",
+       {{kJustified, p1, false, 0, 0, false, 36}, {kJustified, full, false, 0, 0, false, 36},
+        {kJustified, p1, false, 0, 0, false, 36}},
+       {Words(p1), Words(full), Words(p1)}},
+      {"a hanging paragraph, its next lines under its second word",
+       {{kJustified, p1}, {kJustified, full, false, hang, 5, false, -hang}, {kJustified, p1, false, 0, 5}},
+       {Words(p1), Words(full), Words(p1)}},
       {"a book set entirely in a fixed-pitch font is read by its characters",
        {{kRagged, p1, true}, {kLines, "x = 1;", true, 0, 12}, {kRagged, p2, true, 0, 12}},
        {Words(p1), "x = 1;", Words(p2)}},
