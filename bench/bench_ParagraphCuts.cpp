@@ -373,23 +373,19 @@ struct OracleFigures {
   long wrapped = 0, left_cut = 0, author = 0, joined = 0;
 };
 
-// The man-page oracle for one page: every line end of the wrapped text between two lines of text
-// is the printer's (inside one line of the truth) or the author's (the truth's line ends there).
-bool Oracle(const char* wrapped_path, const char* truth_path, OracleFigures* f) {
-  Stream wrapped, truth, read;
-  if (!ReadStream(wrapped_path, &wrapped) || !ReadStream(truth_path, &truth)) return false;
-  if (!Load(wrapped_path)) return false;
-  for (int i = 0; i < num_lines; i++) AddToStream(&read, line_list[i].text, line_list[i].length, false);
-  book_support::FreeParagraphs();
-  const std::vector<size_t> to_truth = Align(wrapped.chars, truth.chars);
-  const std::vector<size_t> to_read = Align(wrapped.chars, read.chars);
-  if (to_truth.empty() || to_read.empty()) return false;
+// Counts every line end of the wrapped text between two lines of text whose first letters both
+// the truth and the reader's paragraphs hold: the author's (the truth's line ends there), joined
+// or not, and the printer's (inside one line of the truth), left cut or not.
+void CountLineEnds(const Stream& wrapped, const Stream& truth, const Stream& read, const std::vector<size_t>& to_truth,
+                   const std::vector<size_t>& to_read, OracleFigures* f) {
   std::vector<bool> truth_start(truth.chars.size() + 1), read_start(read.chars.size() + 1);
   for (size_t s : truth.starts) truth_start[s] = true;
   for (size_t s : read.starts) read_start[s] = true;
   for (size_t k = 1; k < wrapped.starts.size(); k++) {
-    if (!wrapped.after_text[k]) continue;
     const size_t w = wrapped.starts[k];
+    if (!wrapped.after_text[k] || w >= wrapped.chars.size() || to_truth[w] == std::string::npos ||
+        to_read[w] == std::string::npos)
+      continue;
     const bool author = truth_start[to_truth[w]];
     const bool joined = !read_start[to_read[w]];
     if (author) {
@@ -402,6 +398,20 @@ bool Oracle(const char* wrapped_path, const char* truth_path, OracleFigures* f) 
     if (getenv("BENCH_SHOW_JOINED") && author == joined)
       printf("%s: %.40s\n", author ? "author's end joined" : "wrapped line left cut", wrapped.chars.c_str() + w);
   }
+}
+
+// The man-page oracle for one page: every line end of the wrapped text between two lines of text
+// is the printer's (inside one line of the truth) or the author's (the truth's line ends there).
+bool Oracle(const char* wrapped_path, const char* truth_path, OracleFigures* f) {
+  Stream wrapped, truth, read;
+  if (!ReadStream(wrapped_path, &wrapped) || !ReadStream(truth_path, &truth)) return false;
+  if (!Load(wrapped_path)) return false;
+  for (int i = 0; i < num_lines; i++) AddToStream(&read, line_list[i].text, line_list[i].length, false);
+  book_support::FreeParagraphs();
+  const std::vector<size_t> to_truth = Align(wrapped.chars, truth.chars);
+  const std::vector<size_t> to_read = Align(wrapped.chars, read.chars);
+  if (to_truth.empty() || to_read.empty()) return false;
+  CountLineEnds(wrapped, truth, read, to_truth, to_read, f);
   return true;
 }
 
@@ -464,27 +474,7 @@ bool PdfOracle(const char* pdf_path, const char* truth_path, OracleFigures* f) {
   const Stream wrapped = Alphanumerics(raw_wrapped), truth = Alphanumerics(raw_truth), read = Alphanumerics(raw_read);
   const std::vector<size_t> to_truth = AlignLoose(wrapped.chars, truth.chars);
   const std::vector<size_t> to_read = AlignLoose(wrapped.chars, read.chars);
-  std::vector<bool> truth_start(truth.chars.size() + 1), read_start(read.chars.size() + 1);
-  for (size_t s : truth.starts) truth_start[s] = true;
-  for (size_t s : read.starts) read_start[s] = true;
-  for (size_t k = 1; k < wrapped.starts.size(); k++) {
-    const size_t w = wrapped.starts[k];
-    // Only a line end between two lines of text whose first letters both texts hold counts.
-    if (!wrapped.after_text[k] || w >= wrapped.chars.size() || to_truth[w] == std::string::npos ||
-        to_read[w] == std::string::npos)
-      continue;
-    const bool author = truth_start[to_truth[w]];
-    const bool joined = !read_start[to_read[w]];
-    if (author) {
-      f->author++;
-      if (joined) f->joined++;
-    } else {
-      f->wrapped++;
-      if (!joined) f->left_cut++;
-    }
-    if (getenv("BENCH_SHOW_JOINED") && author == joined)
-      printf("%s: %.40s\n", author ? "author's end joined" : "wrapped line left cut", wrapped.chars.c_str() + w);
-  }
+  CountLineEnds(wrapped, truth, read, to_truth, to_read, f);
   return true;
 }
 
