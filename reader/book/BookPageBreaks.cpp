@@ -138,6 +138,24 @@ int FindBreak(uint32_t n) {
   return lo;
 }
 
+// The run of line indexes, from pb_far_from to pb_far_to, that lie beyond the reach of every
+// count (kHistory lines before a break, kLookAhead after it): most of a book's lines, which the
+// passes then keep without a look at the table. Empty when pb_far_from > pb_far_to.
+uint32_t pb_far_from = 1, pb_far_to = 0;
+
+// Whether line n lies beyond the reach of every count.
+bool FarFromBreaks(uint32_t n) {
+  if (n >= pb_far_from && n <= pb_far_to) return true;
+  const int lo = FindBreak(n);
+  const uint64_t from = lo > 0 ? (uint64_t)page_breaks[lo - 1] + kLookAhead + 1 : 0;
+  const uint64_t next = lo < num_page_breaks ? page_breaks[lo] : kNoBreak;
+  const uint64_t to = next == kNoBreak ? (uint64_t)UINT32_MAX : next < (uint64_t)kHistory + 1 ? 0 : next - kHistory - 1;
+  if (from > to || n < from || n > to) return false;
+  pb_far_from = (uint32_t)from;
+  pb_far_to = (uint32_t)to;
+  return true;
+}
+
 // Whether counts per class (form-feed line, lines before, lines after) take in line n. *page gets
 // the page the line stands on: break i ends page i and starts page i + 1.
 bool CountsTakeIn(uint32_t n, const signed char* ff, const signed char* before, const signed char* after,
@@ -253,6 +271,7 @@ char SortOutCandidates(void* file) {
   uint32_t index = 0;
   while (ComFileReadLine(file, buffer, BOOK_READ_LIMIT)) {
     uint32_t n = index++;
+    if (FarFromBreaks(n)) continue;
     uint32_t page = 0;
     bool within = CountsTakeIn(n, remove_page_break_line, lines_to_remove_before_page_break,
                                lines_to_remove_after_page_break, &page);
@@ -287,6 +306,8 @@ char SortOutCandidates(void* file) {
 
 void PageBreaksRelease() {
   num_page_breaks = 0;
+  pb_far_from = 1;
+  pb_far_to = 0;
   free(page_breaks);
   page_breaks = nullptr;
   for (int c = 0; c < kClasses; c++) {
@@ -337,20 +358,73 @@ char AnalysePageBreaks() {
   void* file = BookOpenTextFileForPass("AnalysePageBreaks");
   if (!file) return 0;
 
-  // Pass 1: count the form-feed lines, and all lines: their indexes must fit the table's entries
-  // and lie below kNoBreak.
+  // One scan notes the types of the lines around every form-feed line; a break's class depends on
+  // how many there are in all, so the consensus is taken once the scan has counted them. The line
+  // indexes must fit the table's entries and lie below kNoBreak.
+  struct BreakLines {
+    uint32_t line;
+    signed char ff, before[kHistory], after[kLookAhead];
+  };
+  std::vector<BreakLines> examined;
   uint64_t count = 0;
   uint64_t lines = pb_line_count_start;
-  while (ComFileReadLine(file, buffer, BOOK_READ_LIMIT)) {
-    lines++;
-    if (buffer[0] == '\f') count++;
+  // Lines of an earlier book must not vote at this book's first break.
+  HistoryClear();
+  uint32_t index = 0;
+  bool at_end = false;
+  bool too_large = false;
+  try {
+    while (!at_end && ComFileReadLine(file, buffer, BOOK_READ_LIMIT)) {
+      if (++lines > (uint64_t)kNoBreak) too_large = true;
+      if (too_large) {
+        // Only the form feeds are still counted: a book without any is not analysed at all.
+        if (buffer[0] == '\f') count++;
+        continue;
+      }
+      uint32_t this_index = index++;
+      signed char type = GetLineFormatType(buffer);
+      if (buffer[0] != '\f') {
+        HistoryPush(type);
+        continue;
+      }
+      count++;
+      BreakLines b;
+      b.line = this_index;
+      b.ff = type;
+      for (int p = 0; p < kHistory; p++) b.before[p] = HistoryAt(p);
+      HistoryPush(type);
+      // The look-ahead lines count for the line index but are not taken for breaks of their own
+      // (a form feed among them is counted, and its entry stays unfilled). They do enter the
+      // history: its positions must be the file lines just before the next break, the lines that
+      // the keep test drops, also when a page is shorter than the look-ahead and the history
+      // together.
+      for (int p = 0; p < kLookAhead; p++) {
+        signed char ahead = kTypeMissing;
+        if (!at_end) {
+          if (ComFileReadLine(file, buffer, BOOK_READ_LIMIT)) {
+            index++;
+            if (++lines > (uint64_t)kNoBreak) too_large = true;
+            if (buffer[0] == '\f') count++;
+            ahead = GetLineFormatType(buffer);
+            HistoryPush(ahead);
+          } else {
+            at_end = true;
+          }
+        }
+        b.after[p] = ahead;
+      }
+      if (!too_large) examined.push_back(b);
+    }
+  } catch (const std::bad_alloc&) {
+    DebugError("AnalysePageBreaks", "No memory");
+    return ComFileCloseAndFail(file);
   }
   if (BookTextFilePassFailed(file, "AnalysePageBreaks")) return ComFileCloseAndFail(file);
   if (count == 0) {
     ComFileClose(file);
     return 1;
   }
-  if (lines > (uint64_t)kNoBreak) {
+  if (too_large) {
     DebugError("AnalysePageBreaks", "Book too large: more than %u lines in <%s>", (unsigned)kNoBreak, text_filename);
     return ComFileCloseAndFail(file);
   }
@@ -368,53 +442,15 @@ char AnalysePageBreaks() {
   memset(pb_ff_consensus, 0, sizeof(pb_ff_consensus));
   memset(pb_pre_consensus, 0, sizeof(pb_pre_consensus));
   memset(pb_post_consensus, 0, sizeof(pb_post_consensus));
-  // Lines of an earlier book must not vote at this book's first break.
-  HistoryClear();
-
-  // Pass 2: classify the lines around every break.
-  if (!ComFileRewind(file)) {
-    ComFileClose(file);
-    PageBreaksRelease();
-    return 0;
+  for (size_t i = 0; i < examined.size(); i++) {
+    const BreakLines& b = examined[i];
+    const int c = BreakClass((int)i, num_page_breaks);
+    page_breaks[i] = b.line;
+    Agree(&pb_ff_consensus[c], b.ff);
+    for (int p = 0; p < kHistory; p++) Agree(&pb_pre_consensus[p][c], b.before[p]);
+    for (int p = 0; p < kLookAhead; p++) Agree(&pb_post_consensus[p][c], b.after[p]);
   }
-  uint32_t index = 0;
-  int examined = 0;
-  bool at_end = false;
-  while (!at_end && ComFileReadLine(file, buffer, BOOK_READ_LIMIT)) {
-    uint32_t this_index = index++;
-    signed char type = GetLineFormatType(buffer);
-    if (buffer[0] == '\f' && examined < num_page_breaks) {
-      int c = BreakClass(examined, num_page_breaks);
-      page_breaks[examined++] = this_index;
-      Agree(&pb_ff_consensus[c], type);
-      for (int p = 0; p < kHistory; p++) Agree(&pb_pre_consensus[p][c], HistoryAt(p));
-      HistoryPush(type);
-      // The look-ahead lines count for the line index but are not tested for a form feed. They
-      // do enter the history: its positions must be the file lines just before the next break,
-      // the lines that the keep test drops, also when a page is shorter than the look-ahead
-      // and the history together.
-      for (int p = 0; p < kLookAhead; p++) {
-        signed char ahead = kTypeMissing;
-        if (!at_end) {
-          if (ComFileReadLine(file, buffer, BOOK_READ_LIMIT)) {
-            index++;
-            ahead = GetLineFormatType(buffer);
-            HistoryPush(ahead);
-          } else {
-            at_end = true;
-          }
-        }
-        Agree(&pb_post_consensus[p][c], ahead);
-      }
-      continue;
-    }
-    HistoryPush(type);
-  }
-  if (BookTextFilePassFailed(file, "AnalysePageBreaks")) {
-    ComFileClose(file);
-    PageBreaksRelease();
-    return 0;
-  }
+  std::vector<BreakLines>().swap(examined);
 
   for (int c = 0; c < kClasses; c++) {
     pb_ff_consensus[c] = Settle(pb_ff_consensus[c]);
@@ -474,6 +510,7 @@ char AnalysePageBreaks() {
 
 char PageBreaksIncludeThisLineFromFile(unsigned line_index) {
   if (!page_breaks || num_page_breaks <= 0) return 1;
+  if (FarFromBreaks(line_index)) return 1;
   uint32_t page = 0;
   if (CountsTakeIn(line_index, remove_page_break_line, lines_to_remove_before_page_break,
                    lines_to_remove_after_page_break, &page))
