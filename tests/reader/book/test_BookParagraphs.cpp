@@ -949,6 +949,11 @@ TEST_F(PdfParagraphsTest, APdfsLinesAreDecidedByWhatThePdfStates) {
       "A client opens its connection to the server, and then the calls `net.connect(),` "
       "`socket.write(),` `socket.end(),` `socket.setTimeout()` and `socket.setNoDelay()` take a "
       "callback each, so the program goes on with its own work while the data is sent.";
+  // Short lines that end in no letter: a page that seldom runs a line on into the next.
+  const std::string elements =
+      "Argon (Ar)\nBoron (B)\nCarbon (C)\nDubnium (Db)\nErbium (Er)\nFermium (Fm)\nGallium (Ga)\n"
+      "Helium (He)\nIodine (I)\nKrypton (Kr)\nLead (Pb)\nMercury (Hg)\nNickel (Ni)\nOsmium (Os)\n"
+      "Platinum (Pt)\nRadon (Rn)\nSilver (Ag)\nTin (Sn)\nUranium (U)\nXenon (Xe)";
   const double hang = Advance("Texinfo ", false);  // the first word of `full` and its blank
   struct Case {
     const char* name;
@@ -963,6 +968,13 @@ TEST_F(PdfParagraphsTest, APdfsLinesAreDecidedByWhatThePdfStates) {
       {"prose lines set mostly in a fixed-pitch font, quoting code inside a sentence",
        {{kJustified, prose}, {kJustified, calls, false, 0, 6}, {kJustified, after, false, 0, 6}},
        {Words(prose), Words(calls), Words(after)}},
+      {"a page of short lines, and a paragraph set in under them as an item's text",
+       {{kLines, elements, false, 0, 0}, {kJustified, p1, false, 24, 6}, {kLines, "Lithium (Li)\nNeon (Ne)", false, 0, 6}},
+       [&] {
+         std::vector<std::string> out = Split(elements, '\n');
+         for (const std::string& p : {Words(p1), std::string("Lithium (Li)"), std::string("Neon (Ne)")}) out.push_back(p);
+         return out;
+       }()},
       {"a prose line holding code signs in a sentence",
        {{kLines, "Loops", false, -30},
         {kJustified, sentence, false, 0, 4},
