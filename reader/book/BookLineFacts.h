@@ -11,7 +11,7 @@
 
 enum : uint8_t {
   BOOK_FACTS_KNOWN = 1,        // the line's words were found on the page (else the record says nothing)
-  BOOK_FACTS_FIXED_PITCH = 2,  // most of its letters are set in a fixed-pitch font
+  BOOK_FACTS_FIXED_PITCH = 2,  // every word of it is set (mostly) in a fixed-pitch font
   BOOK_FACTS_ODD_PAGE = 4,     // it stands on an odd page (pages numbered from 1)
 };
 

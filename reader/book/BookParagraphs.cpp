@@ -1360,7 +1360,10 @@ char GetMaxLineWidthInTextFile() {
     full_lines += lengths[n];
     running_on += run_on[n];
   }
-  pl_printed_lines = body_line_width <= kWidestPrintedLine && full_lines > 0 && running_on * 4 >= full_lines;
+  // A PDF whose lines the facts place was printed, however few of its lines run on (a README of
+  // short list items): the facts tell where the printer cut.
+  pl_printed_lines = pl_facts_on ||
+                     (body_line_width <= kWidestPrintedLine && full_lines > 0 && running_on * 4 >= full_lines);
   if (!pl_printed_lines) {
     body_line_width = max_line_width;
     pl_marks.ClearApart();  // classified as the parser goes, without code blocks

@@ -269,8 +269,9 @@ struct PdfLinePiece {
   double size;        // its first word's font size
   double first_word;  // its first word's width, up to the first blank the dump writes
   std::string chars;  // the bytes of its words without blanks, as the dump writes them
-  int fixed = 0;      // letters in a fixed-pitch font
-  int letters = 0;
+  int words = 0;        // as the text device parts them
+  int fixed_words = 0;  // words four fifths of whose characters are in a fixed-pitch font (a
+                        // comma of the body's font after a name set as code leaves it one)
 };
 
 // What the page shows of a font's advances: a font is fixed-pitch where the file says so, or where
@@ -338,11 +339,13 @@ void PdfPageFacts(TextOutputDev* dev, const std::string& text, bool odd_page, st
           std::unique_ptr<GooString> s(w->getText());
           for (int i = 0; s && i < s->getLength(); i++)
             if (s->getChar(i) != ' ') p.chars += s->getChar(i);
+          int fixed = 0;
           for (int i = 0; i < w->getLength(); i++) {
             const TextFontInfo* font = w->getFontInfo(i);
-            p.letters++;
-            if (PdfFixedPitch(font, fonts[font])) p.fixed++;
+            if (PdfFixedPitch(font, fonts[font])) fixed++;
           }
+          p.words++;
+          if (fixed * 5 >= w->getLength() * 4) p.fixed_words++;
         }
         if (!first && upright && !p.chars.empty()) pieces.push_back(std::move(p));
       }
@@ -385,7 +388,7 @@ void PdfPageFacts(TextOutputDev* dev, const std::string& text, bool odd_page, st
     }
     if (!found.empty()) {
       double left = 1e9, right = -1e9, top = 1e9;
-      int fixed = 0, letters = 0;
+      int fixed_words = 0, words = 0;
       size_t leftmost = found[0];
       for (size_t i : found) {
         taken[i] = 1;
@@ -393,8 +396,8 @@ void PdfPageFacts(TextOutputDev* dev, const std::string& text, bool odd_page, st
         if (p.left < left) left = p.left, leftmost = i;
         right = std::max(right, p.right);
         top = std::min(top, p.top);
-        fixed += p.fixed;
-        letters += p.letters;
+        fixed_words += p.fixed_words;
+        words += p.words;
       }
       while (next < pieces.size() && taken[next]) next++;
       const PdfLinePiece& first = pieces[leftmost];
@@ -406,7 +409,9 @@ void PdfPageFacts(TextOutputDev* dev, const std::string& text, bool odd_page, st
       const double half_points = first.size * 2 + 0.5;
       f.font_size = half_points >= 255 ? 255 : half_points < 0 ? 0 : static_cast<uint8_t>(half_points);
       f.flags = BOOK_FACTS_KNOWN;
-      if (fixed * 5 >= letters * 4) f.flags |= BOOK_FACTS_FIXED_PITCH;
+      // Every word: a prose line quoting much code in a fixed-pitch font still holds words of
+      // its own sentence set in the body's font, which a line of a code block does not.
+      if (fixed_words == words) f.flags |= BOOK_FACTS_FIXED_PITCH;
     }
     if (odd_page) f.flags |= BOOK_FACTS_ODD_PAGE;
     out->push_back(f);

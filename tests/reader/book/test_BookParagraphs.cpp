@@ -871,14 +871,19 @@ class PdfParagraphsTest : public ParagraphsTest {
         }
         continue;
       }
-      const std::vector<std::string> words = Split(b.text, ' ');
+      // A word in backticks is set in the fixed-pitch face, as a prose line quotes code.
+      std::vector<std::string> words = Split(b.text, ' ');
+      std::vector<bool> mono(words.size(), b.mono);
+      for (size_t k = 0; k < words.size(); k++)
+        if (words[k].size() > 2 && words[k].front() == '`' && words[k].back() == '`')
+          words[k] = words[k].substr(1, words[k].size() - 2), mono[k] = true;
       const double blank = Advance(" ", b.mono);
       for (size_t i = 0; i < words.size();) {
         const double first = i == 0 ? b.first : 0, line_left = left + first, line_width = width - first;
         size_t j = i + 1;
-        double used = Advance(words[i], b.mono);
-        while (j < words.size() && used + blank + Advance(words[j], b.mono) <= line_width)
-          used += blank + Advance(words[j++], b.mono);
+        double used = Advance(words[i], mono[i]);
+        while (j < words.size() && used + blank + Advance(words[j], mono[j]) <= line_width)
+          used += blank + Advance(words[j], mono[j]), j++;
         const bool last = j == words.size() && !b.full_last;
         if (b.kind == kRagged || last) {
           std::string line = words[i];
@@ -889,8 +894,8 @@ class PdfParagraphsTest : public ParagraphsTest {
           const double spread = j - i > 1 ? (line_width - used) / (double)(j - i - 1) : 0;
           double x = line_left;
           for (size_t k = i; k < j; k++) {
-            page.push_back({x, y, kSize, words[k], false, b.mono});
-            x += Advance(words[k], b.mono) + blank + spread;
+            page.push_back({x, y, kSize, words[k], false, mono[k]});
+            x += Advance(words[k], mono[k]) + blank + spread;
           }
         }
         y += kSpacing;
@@ -899,11 +904,14 @@ class PdfParagraphsTest : public ParagraphsTest {
     }
     return page;
   }
-  // A paragraph as compared: its words, one blank between each two.
+  // A paragraph as compared: its words, one blank between each two, without the backticks
+  // that mark a fixture's fixed-pitch words.
   static std::string Words(const std::string& text) {
     std::string out;
-    for (const std::string& w : Split(text, ' '))
+    for (std::string w : Split(text, ' ')) {
+      if (w.size() > 2 && w.front() == '`' && w.back() == '`') w = w.substr(1, w.size() - 2);
       if (w != "\t") out += (out.empty() ? "" : " ") + w;
+    }
     return out;
   }
 };
@@ -937,6 +945,15 @@ TEST_F(PdfParagraphsTest, APdfsLinesAreDecidedByWhatThePdfStates) {
       "A ragged paragraph breaks each line where the next word would not fit, which leaves its "
       "right edge uneven: WWWWW MMMMM WWWWW MMMMM wide capitals fill a line with fewer letters, "
       "and a line stops short only where the internationalization of its next word did not fit.";
+  const std::string calls =
+      "A client opens its connection to the server, and then the calls `net.connect(),` "
+      "`socket.write(),` `socket.end(),` `socket.setTimeout()` and `socket.setNoDelay()` take a "
+      "callback each, so the program goes on with its own work while the data is sent.";
+  // Short lines that end in no letter: a page that seldom runs a line on into the next.
+  const std::string elements =
+      "Argon (Ar)\nBoron (B)\nCarbon (C)\nDubnium (Db)\nErbium (Er)\nFermium (Fm)\nGallium (Ga)\n"
+      "Helium (He)\nIodine (I)\nKrypton (Kr)\nLead (Pb)\nMercury (Hg)\nNickel (Ni)\nOsmium (Os)\n"
+      "Platinum (Pt)\nRadon (Rn)\nSilver (Ag)\nTin (Sn)\nUranium (U)\nXenon (Xe)";
   const double hang = Advance("Texinfo ", false);  // the first word of `full` and its blank
   struct Case {
     const char* name;
@@ -948,6 +965,16 @@ TEST_F(PdfParagraphsTest, APdfsLinesAreDecidedByWhatThePdfStates) {
         {kLines, "diary\ndiary on\ndiary off\ndiary filename", true, 20, 6},
         {kJustified, after, false, 0, 6}},
        {Words(prose), "diary", "diary on", "diary off", "diary filename", Words(after)}},
+      {"prose lines set mostly in a fixed-pitch font, quoting code inside a sentence",
+       {{kJustified, prose}, {kJustified, calls, false, 0, 6}, {kJustified, after, false, 0, 6}},
+       {Words(prose), Words(calls), Words(after)}},
+      {"a page of short lines, and a paragraph set in under them as an item's text",
+       {{kLines, elements, false, 0, 0}, {kJustified, p1, false, 24, 6}, {kLines, "Lithium (Li)\nNeon (Ne)", false, 0, 6}},
+       [&] {
+         std::vector<std::string> out = Split(elements, '\n');
+         for (const std::string& p : {Words(p1), std::string("Lithium (Li)"), std::string("Neon (Ne)")}) out.push_back(p);
+         return out;
+       }()},
       {"a prose line holding code signs in a sentence",
        {{kLines, "Loops", false, -30},
         {kJustified, sentence, false, 0, 4},
