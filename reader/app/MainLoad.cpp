@@ -118,6 +118,16 @@ void SetLoadingProgressText() {
   display_perc = -1;
 }
 
+// The cache file of the book named `name` in the data folder dir, into out (size bytes); a book
+// named like the log file gets a name of its own. 0 when the name does not fit.
+char CacheFileName(const char* dir, const char* name, char* out, size_t size) {
+  char file_part[600];
+  snprintf(file_part, sizeof(file_part), "%s.txt", name);
+  const char* suffix = strcasecmp(file_part, kLogFileName) == 0 ? " (book).txt" : ".txt";
+  const int n = snprintf(out, size, "%s/%s%s", dir, name, suffix);
+  return n >= 0 && (size_t)n < size;
+}
+
 // The name of the book's entry among the remembered books and of its cache file (without ".txt"),
 // into book_entry_name. A book is named by its file name, as earlier versions named every book, so
 // the books they remember keep their places and caches; but where the cache of that name was made
@@ -138,11 +148,8 @@ void SetBookEntryName(const char* dir) {
   for (int i = 0; i < config.num_books && i < CONFIG_MAX_BOOKS; i++)
     if (!strncmp(config.books[i].name, book_entry_name, sizeof(config.books[i].name))) return;
 
-  char file_part[600], cache[1700];
-  snprintf(file_part, sizeof(file_part), "%s.txt", book_name);
-  const bool named_like_log = strcasecmp(file_part, kLogFileName) == 0;
-  const int n = snprintf(cache, sizeof(cache), "%s/%s%s", dir, book_name, named_like_log ? " (book).txt" : ".txt");
-  if (n < 0 || (size_t)n >= sizeof(cache) || BookCacheRecordNamesBook(cache, pdf_filename) != 0)
+  char cache[1700];
+  if (!CacheFileName(dir, book_name, cache, sizeof(cache)) || BookCacheRecordNamesBook(cache, pdf_filename) != 0)
     memcpy(book_entry_name, book_name, sizeof(book_entry_name));
 }
 
@@ -344,12 +351,7 @@ signed char MainSetupFilename(char* path, char* error_text) {
   char dir[1024];
   if (!GameGetDataDir(dir, sizeof(dir))) snprintf(dir, sizeof(dir), ".");
   SetBookEntryName(dir);
-  const char* suffix = ".txt";
-  char file_part[600];
-  snprintf(file_part, sizeof(file_part), "%s.txt", book_entry_name);
-  if (strcasecmp(file_part, kLogFileName) == 0) suffix = " (book).txt";
-  int n = snprintf(text_filename, sizeof(text_filename), "%s/%s%s", dir, book_entry_name, suffix);
-  if (n < 0 || (size_t)n >= sizeof(text_filename)) {
+  if (!CacheFileName(dir, book_entry_name, text_filename, sizeof(text_filename))) {
     DebugError("MainSetupFilename", "Cache file name too long for <%s>", book_name);
     text_filename[0] = 0;
     MainSetPathMessage(error_text, "Could not create temporary file (%s)", book_name);

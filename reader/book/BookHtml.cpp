@@ -148,16 +148,7 @@ constexpr HtmlTag kTags[] = {
     {"xmp", HT_BLOCK | HT_PRE | HT_RAW, 0, nullptr},
 };
 
-constexpr bool HtmlNameBefore(const char* a, const char* b) {
-  while (*a && *a == *b) a++, b++;
-  return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b);
-}
-constexpr bool HtmlTagsInOrder() {
-  for (size_t i = 1; i < std::size(kTags); i++)
-    if (!HtmlNameBefore(kTags[i - 1].name, kTags[i].name)) return false;
-  return true;
-}
-static_assert(HtmlTagsInOrder(), "the tags are kept in byte order of their names");
+static_assert(HtmlTableInByteOrder(kTags, &HtmlTag::name), "the tags are kept in byte order of their names");
 
 const HtmlTag* HtmlFindTag(const char* name) {
   const HtmlTag* end = std::end(kTags);

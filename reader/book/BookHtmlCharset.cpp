@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "BookHtmlNames.h"
 #include "ComFile.h"
 
 namespace {
@@ -138,16 +139,7 @@ constexpr Label kLabels[] = {
 };
 static_assert(std::size(kLabels) == 228, "the 228 labels of the Encoding standard");
 
-constexpr bool Before(const char* a, const char* b) {
-  while (*a && *a == *b) a++, b++;
-  return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b);
-}
-constexpr bool InOrder() {
-  for (size_t i = 1; i < std::size(kLabels); i++)
-    if (!Before(kLabels[i - 1].label, kLabels[i].label)) return false;
-  return true;
-}
-static_assert(InOrder(), "the labels are kept in byte order");
+static_assert(HtmlTableInByteOrder(kLabels, &Label::label), "the labels are kept in byte order");
 
 // The encoding `name` labels (case aside, blanks around it aside), or null when it labels none.
 const char* EncodingOf(const char* name) {

@@ -58,18 +58,7 @@ constexpr Name kNames[] = {
 };
 static_assert(std::size(kNames) == 253, "the 252 names of HTML 4 and apos");
 
-// The names in byte order, as the lookup's binary search needs them: a name added out of place
-// would make names after it unfindable.
-constexpr bool Before(const char* a, const char* b) {
-  while (*a && *a == *b) a++, b++;
-  return (unsigned char)*a < (unsigned char)*b;
-}
-constexpr bool InOrder() {
-  for (size_t i = 1; i < std::size(kNames); i++)
-    if (!Before(kNames[i - 1].name, kNames[i].name)) return false;
-  return true;
-}
-static_assert(InOrder(), "the names are kept in byte order");
+static_assert(HtmlTableInByteOrder(kNames, &Name::name), "the names are kept in byte order");
 
 }  // namespace
 
