@@ -273,9 +273,10 @@ TEST_F(LoadScreen, APathTooLongIsRefusedWithItsReason) {
   EXPECT_EQ(GetFileGetLastDir(), folder) << "the screen stays";
 }
 
-// A folder the user may not read, double-clicked, is not entered and the screen says so.
+// A folder the user may not read, double-clicked, is not entered and the screen says so, its path
+// in letters the menu font has.
 TEST_F(LoadScreen, AFolderThatCannotBeReadIsRefusedWithItsReason) {
-  locked_ = root_ + "/locked";
+  locked_ = root_ + "/Locked \xe2\x80\x93 old";
   ASSERT_TRUE(fwtest::MakeFolder(locked_));
   ASSERT_TRUE(fwtest::MakeFile(locked_ + "/inside.txt"));
   ASSERT_EQ(chmod(locked_.c_str(), 0), 0);
@@ -283,11 +284,12 @@ TEST_F(LoadScreen, AFolderThatCannotBeReadIsRefusedWithItsReason) {
   if (!honour.Works(locked_))
     GTEST_SKIP() << "this process reads a folder of mode 000 (root without a way to drop its capabilities)";
   Start(root_);
-  ASSERT_TRUE(DoubleClick("[ locked ]"));
+  ASSERT_TRUE(DoubleClick("[ Locked - old ]"));
   EXPECT_EQ(GetFileGetLastDir(), root_);
   ASSERT_TRUE(MuiPopupIsOn());
   EXPECT_STREQ(MuiGetText(muiMuiPopupTitle), "Error");
-  EXPECT_EQ(std::string(MuiGetText(muiMuiPopupText)), "Could not open folder (" + locked_ + ")");
+  EXPECT_EQ(std::string(MuiGetText(muiMuiPopupText)), "Could not open folder (" + root_ + "/Locked - old)")
+      << "the path as the list shows it";
 }
 
 }  // namespace
