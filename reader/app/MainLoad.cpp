@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "BookCache.h"
+#include "BookChars.h"
 #include "BookFormat.h"
 #include "BookLineFacts.h"
 #include "BookPageBreaks.h"
@@ -278,8 +279,13 @@ char FormatLinesForThePage() {
 
 }  // namespace
 
-void MainSetPathMessage(char* error_text, const char* format, const char* arg) {
+void MainSetPathMessage(char* error_text, const char* format, const char* path) {
   if (!error_text) return;
+  // The message is shown in the menu font, which has no glyph for the bytes of most names'
+  // punctuation and letters beyond Latin-1.
+  char shown_path[3 * 1024];
+  BookCharsName(path, shown_path, sizeof(shown_path));
+  const char* arg = shown_path;
   // The Load screen's message buffer is 512 bytes; a long path is shortened in the message only,
   // from its front, so that its end (the file name) is still told.
   int n = snprintf(error_text, 512, format, arg);
