@@ -53,8 +53,8 @@ int pdftotext_workersFor(int num_pages);
 // (and of what the process may still map, under an address-space limit).
 void pdftotext_setInMemoryLimit(int64_t bytes);
 
-// Why the last pdftotext_main call could not open its document (its answer 1).
-enum PdfOpenFailure { kPdfOpenOther = 0, kPdfOpenPassword, kPdfOpenDamaged };
+// Why the last pdftotext_main call could not open or convert its document (its answer 1).
+enum PdfOpenFailure { kPdfOpenOther = 0, kPdfOpenPassword, kPdfOpenDamaged, kPdfOpenNoMemory };
 PdfOpenFailure pdftotext_openFailure();
 
 // The command line of the tool: [options] <PDF-file> [<text-file>]. 0 done, also when the progress
