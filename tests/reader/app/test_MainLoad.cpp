@@ -634,13 +634,13 @@ unsigned CountingClock() {
   return g_clock_calls * 40;
 }
 
-void WritePdf(const std::string& path, int pages) {
+void WritePdf(const std::string& path, int pages, int lines = 30) {
   cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), 420, 595);
   cairo_t* cr = cairo_create(s);
   cairo_select_font_face(cr, "serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, 11);
   for (int p = 0; p < pages; p++) {
-    for (int l = 0; l < 30; l++) {
+    for (int l = 0; l < lines; l++) {
       char line[96];
       snprintf(line, sizeof(line), "Page %d line %d of the cancelled book's text.", p + 1, l + 1);
       cairo_move_to(cr, 50, 60 + l * 16);
@@ -1118,28 +1118,13 @@ TEST_F(FontHome, ABookConvertedOntoAFullDiskIsRefusedWithItsReason) {
   }
 }
 
-// A PDF of many short pages (the PDF library keeps each page it has gone through).
-void WriteManyPagesPdf(const std::string& path, int pages) {
-  cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), 100, 100);
-  cairo_t* cr = cairo_create(s);
-  cairo_select_font_face(cr, "serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, 10);
-  for (int p = 0; p < pages; p++) {
-    cairo_move_to(cr, 10, 50);
-    cairo_show_text(cr, ("Page " + std::to_string(p + 1)).c_str());
-    cairo_show_page(cr);
-  }
-  cairo_destroy(cr);
-  cairo_surface_destroy(s);
-}
-
-// A PDF of 20,000 pages that the memory the process may map (an address-space limit, a user's
+// A PDF of 20,000 pages (the PDF library keeps each page it has gone through) that the memory the process may map (an address-space limit, a user's
 // `ulimit -v`, here 16 MB beyond what it maps already) cannot hold is refused with that reason,
 // where the reader once said "Could not open eBook" or was aborted by the PDF library; with the
 // memory the same book opens.
 TEST_F(FontHome, APdfTooBigForTheMemoryIsRefusedWithItsReason) {
   const std::string book = books_ + "/Big.pdf";
-  WriteManyPagesPdf(book, 20000);
+  WritePdf(book, 20000, 1);
   const std::string outcome = home_ + "/outcome", log = home_ + "/memory.log";
   EXPECT_EQ(0, fwtest::RunChecksInChild(
                    [&] {
