@@ -232,6 +232,9 @@ bool CacheIsOfThisBook(const char* book, const char* cache_name, void* cache) {
   return ok && SameBook(was, now) && SameCache(was, now);
 }
 
+// True when a write failed for want of room on the disk (or in the user's quota there).
+bool DiskFull(int write_error) { return write_error == ENOSPC || write_error == EDQUOT; }
+
 // 1 when the book is taken for a PDF: none of the other kinds by its name.
 bool BookIsPdf(const char* book) {
   return !CacheEndsWithNoCase(book, ".txt") && !CacheEndsWithNoCase(book, ".htm") &&
@@ -695,7 +698,7 @@ char CreateTextFileIfNeeded() {
     ComFileReleaseTemporary(temp_name, nullptr);
     if (!ok && write_error)
       DebugError("CreateTextFileIfNeeded", "Could not write text file <%s> [%s]", cache_name, strerror(write_error));
-    bc_refused_disk_full = !ok && (write_error == ENOSPC || write_error == EDQUOT);
+    bc_refused_disk_full = !ok && DiskFull(write_error);
     return quit_loading_book ? 1 : ok;
   }
   // A book the font cannot draw keeps no cache: its next open converts it again and is refused
@@ -730,12 +733,14 @@ char CreateTextFileIfNeeded() {
     if (!moved) {
       ComFileClose(written);
       ComFileReleaseTemporary(temp_name, nullptr);
+      bc_refused_disk_full = DiskFull(ComFileTakeWriteError());
       return 0;
     }
   }
   if (!ComFileReleaseTemporary(temp_name, cache_name)) {
     ComFileClose(written);
     if (facts_name[0] && ComFileExists(facts_name)) ComFileDelete(facts_name);
+    bc_refused_disk_full = DiskFull(ComFileTakeWriteError());
     return 0;
   }
   bc_made_text_file = 1;
