@@ -8,7 +8,9 @@
 // page by page on the calling thread alone. Under an address-space limit the workers are as many
 // as the process may map (each thread's stack and allocator arena count); where a worker cannot be
 // had or runs out of memory, the pages not yet written go to half as many, down to the calling
-// thread alone: the whole text, or a clean failure, never an abort.
+// thread alone: the whole text, or a clean failure, never an abort. A book whose pages cannot fit
+// in what the process may still map (the library aborts on an allocation of its own that fails)
+// is refused before its first page.
 #ifndef BOOKPDF_H
 #define BOOKPDF_H
 
