@@ -249,9 +249,11 @@ char TextFileHasTextToShow() {
 char CreateTextFileToShow() {
   if (CreateTextFileIfNeeded()) return 1;
   if (quit_loading_book) return 0;
-  const char* for_want_of_room = CreateTextFileRefusedDiskFull()   ? "The disk is full; this eBook could not be converted (%s)"
-                                 : CreateTextFileRefusedPdf() == 3 ? "Not enough memory to convert this eBook (%s)"
-                                                                   : nullptr;
+  const char* for_want_of_room = nullptr;
+  if (CreateTextFileRefusedDiskFull())
+    for_want_of_room = "The disk is full; this eBook could not be converted (%s)";
+  else if (CreateTextFileRefusedPdf() == 3)
+    for_want_of_room = "Not enough memory to convert this eBook (%s)";
   if (for_want_of_room) {
     MainSetPathMessage(lf_err_msg, for_want_of_room, pdf_filename);
     had_problem_loading_book = 0;

@@ -1118,10 +1118,10 @@ TEST_F(FontHome, ABookConvertedOntoAFullDiskIsRefusedWithItsReason) {
   }
 }
 
-// A PDF of 20,000 pages (the PDF library keeps each page it has gone through) that the memory the process may map (an address-space limit, a user's
-// `ulimit -v`, here 16 MB beyond what it maps already) cannot hold is refused with that reason,
-// where the reader once said "Could not open eBook" or was aborted by the PDF library; with the
-// memory the same book opens.
+// A PDF of 20,000 pages (the PDF library keeps each page it has gone through) that the memory the
+// process may map (an address-space limit, a user's `ulimit -v`, here 16 MB beyond what it maps
+// already) cannot hold is refused with that reason, where the reader once said "Could not open
+// eBook" or was aborted by the PDF library; with the memory the same book opens.
 TEST_F(FontHome, APdfTooBigForTheMemoryIsRefusedWithItsReason) {
   const std::string book = books_ + "/Big.pdf";
   WritePdf(book, 20000, 1);
