@@ -68,6 +68,7 @@ const int kMaxWordPiece = 63;
 const size_t kJoinedWordsFloor = 256 * 1024;
 unsigned char pl_piece[kMaxWordPiece + 1];
 int pl_piece_len;  // -1: no trailing hyphen; 0: a hyphen after a piece too long to look up
+unsigned char pl_piece_end;  // the letter before the trailing hyphen
 
 // Letters of the single-byte text: ASCII and the Latin-1 letters.
 // Looked up in a table: the word check of the first pass asks it of every byte of the book.
@@ -169,6 +170,9 @@ struct PrintedLine {
   int16_t first_word = 0;    // bytes of its first word
   int16_t last_cell = 0;     // a row's: where the text after its last column gap starts
   int16_t length = 0;        // bytes of the whole line, as classified
+  // The same places in columns, a TAB taken to the next multiple of eight: where a line stands
+  // under another and how wide it is are seen on the page, not in bytes.
+  int16_t col = 0, text_col = 0, item_col = -1, end_col = 0, last_cell_col = 0;
 };
 static_assert(BOOK_READ_LIMIT <= INT16_MAX, "a line's columns fit the line record");
 
@@ -219,11 +223,15 @@ int EntryMark(const unsigned char* p, int len, bool* sentence_mark) {
     at++;
   }
   if (p[0] == '-' && (IsLetter(p[1]) || (p[1] == '-' && IsLetter(p[2])))) {
-    // An option, perhaps with one argument, then a gap of two blanks or more before its text.
+    // An option, perhaps with one argument, then a gap of two blanks or more before its text. A
+    // sentence cut by the printer may put one at a line's start ("neither the -c nor the" / "-s
+    // option  has  been supplied").
+    *sentence_mark = true;
     int at = 1;
     for (int words = 0; words < 2; words++) {
       while (p[at] && !IsBlank(p[at])) at++;
       if (IsBlank(p[at]) && IsBlank(p[at + 1])) return LeadingBlanks(p + at + 2) || p[at + 2] ? at : 0;
+      if (p[at] == '\t' && p[at + 1]) return at;  // a TAB reaches the text's column by itself
       if (!IsBlank(p[at]) || p[at + 1] == '-') return 0;
       at++;
     }
@@ -357,6 +365,15 @@ int TextIndent(const unsigned char* line, uint32_t len, uint8_t* quote) {
   return lead < (int)len ? lead : (int)len;
 }
 
+const int kTabStop = 8;
+
+// The column that byte at of the line stands in, its TABs expanded from byte `from` (at column
+// `col`) on.
+int ColumnOf(const unsigned char* line, int at, int from = 0, int col = 0) {
+  for (int i = from; i < at; i++) col = line[i] == '\t' ? (col / kTabStop + 1) * kTabStop : col + 1;
+  return col < INT16_MAX ? col : INT16_MAX;
+}
+
 // Classifies the lines of a book in order; the code blocks of a printed book carry from line to
 // line, and an empty line or a line set further out ends them.
 class LineClassifier {
@@ -366,6 +383,22 @@ class LineClassifier {
   // facts: what the PDF states of the line, null where the book states nothing (or its facts are
   // not used): then its characters alone decide.
   PrintedLine Next(const unsigned char* line, uint32_t len, bool printed, const BookLineFacts* facts = nullptr) {
+    PrintedLine l = Classify(line, len, printed, facts);
+    l.col = l.indent, l.text_col = l.text_indent, l.item_col = l.item_indent, l.end_col = l.end;
+    l.last_cell_col = l.last_cell;
+    // Most lines hold no TAB, which one search tells.
+    if (l.end > 0 && memchr(line, '\t', (size_t)l.end)) {
+      l.col = (int16_t)ColumnOf(line, l.indent);
+      l.text_col = (int16_t)ColumnOf(line, l.text_indent, l.indent, l.col);
+      if (l.item_indent >= 0) l.item_col = (int16_t)ColumnOf(line, l.item_indent);
+      l.end_col = (int16_t)ColumnOf(line, l.end, l.text_indent, l.text_col);
+      if (l.last_cell > 0) l.last_cell_col = (int16_t)ColumnOf(line, l.last_cell);
+    }
+    return l;
+  }
+
+ private:
+  PrintedLine Classify(const unsigned char* line, uint32_t len, bool printed, const BookLineFacts* facts) {
     PrintedLine l;
     if (len > BOOK_READ_LIMIT) len = BOOK_READ_LIMIT;  // a line handed in whole, not read
     l.length = (int16_t)len;
@@ -455,7 +488,6 @@ class LineClassifier {
     return l;
   }
 
- private:
   int code_indent_ = -1;  // the indent of the code block the last line stood in, -1 outside one
 };
 LineClassifier pl_classifier;
@@ -667,13 +699,19 @@ const int kFullLineSlack = 10;  // per cent of the body width
 // sentence (a line ending in a lowercase letter or a comma before a lowercase line): nine in ten
 // of those reach it. Books of few such cuts take the body width less the slack.
 int pl_full_reach;
+// The reach below which no line end is the printer's: three quarters of the wrapped width.
+int pl_never_cut;
+// The widest line of the block (the lines since the last empty one) before the line at hand: a
+// block wrapped narrower than the book (a README's paragraphs wrapped by hand, a quotation) is
+// full at its own width, never below pl_never_cut.
+int pl_block_width;
 const int kFewCuts = 20;
 int FullLineWidth() { return pl_full_reach; }
 // The longest first word that is taken to have been pushed to the next line.
 const int kLongFirstWord = 15;
 // 1 when the line fills two thirds of the width or more: a sentence that it ends inside runs on
 // into the next line. A line stopping shorter after a word is the author's (a poem's, a list's).
-bool ReachesMostOfTheWidth(const PrintedLine& l) { return l.end * 3 >= FullLineWidth() * 2; }
+bool ReachesMostOfTheWidth(const PrintedLine& l) { return l.end_col * 3 >= FullLineWidth() * 2; }
 
 // ---- What a PDF states of its lines ----
 // A converted PDF comes with the facts of each of its text file's lines (BookLineFacts.h), read in
@@ -852,12 +890,34 @@ bool IsJoiningWord(const unsigned char* p, uint32_t n) {
   return false;
 }
 
-// The rest of a word that a line-end hyphen cut, opening the next line's text: its length, 0 when
-// the text does not open with one.
-uint32_t CutWordRest(const unsigned char* text) {
+// The rest of a word that a line-end hyphen cut after the letter piece_end, opening the next line's
+// text: its length, 0 when the text does not open with one. A word in capitals goes on in
+// capitals ("PAR-" / "TIES"); any word may go on in lowercase.
+uint32_t CutWordRest(const unsigned char* text, unsigned char piece_end) {
   uint32_t n = LowercaseWord(text);
+  if (!n && IsUpper(piece_end)) {
+    while (IsUpper(text[n])) n++;
+    if (IsLetter(text[n])) n = 0;  // "Known": a capitalised word, not a word's rest
+  }
   if (n && (text[n] == 0 || IsBlank(text[n])) && IsJoiningWord(text, n)) return 0;
   return n;
+}
+
+// The share of a book's lines (per cent) shaped as source code from which on it is a source
+// file: a tutorial's prose between its listings stays far below, a C file far above (one line in
+// four or more even in a header of long comments).
+const int kSourceFile = 20;
+
+// 1 when the text (n bytes, from its first non-blank) is shaped as a line of C-like source code:
+// it ends a statement or a block, or is a preprocessor line or a comment's first or last line.
+bool IsCodeShaped(const unsigned char* t, int n) {
+  const unsigned char last = t[n - 1];
+  if (last == ';' || last == '{' || last == '}') return true;
+  if (t[0] == '#') {
+    const int at = 1 + LeadingBlanks(t + 1);
+    return at < n && IsLower(t[at]);
+  }
+  return n >= 2 && ((t[0] == '/' && t[1] == '*') || (t[0] == '*' && t[1] == '/'));
 }
 
 // 1 when the book is HTML or OPF, by the name the reader opened it by.
@@ -962,7 +1022,7 @@ void AddLine(char pass, const unsigned char* line, uint32_t len, int indent, boo
       text = line + indent;
       text_len = len - (uint32_t)indent;
       blank = true;
-      uint32_t word = pl_piece_len >= 0 ? CutWordRest(text) : 0;
+      uint32_t word = pl_piece_len >= 0 ? CutWordRest(text, pl_piece_end) : 0;
       if (word) {
         // A word cut by the hyphen at the end of the last line: joined without the blank, and
         // without the hyphen when the book holds the word whole elsewhere.
@@ -980,6 +1040,7 @@ void AddLine(char pass, const unsigned char* line, uint32_t len, int indent, boo
     const unsigned char* piece = nullptr;
     pl_piece_len = HyphenPiece(line, len, &piece);
     if (pl_piece_len > 0) memcpy(pl_piece, piece, (size_t)pl_piece_len);
+    pl_piece_end = line[len - 2];
   }
   if (closes) CloseParagraph(pass);
 }
@@ -1057,6 +1118,7 @@ char ParseLinesStart() {
   pl_para_lines = 0;
   pl_piece_len = -1;
   pl_classifier.Reset();
+  pl_block_width = 0;
   pl_line_at = 0;
   pl_prev_facts_known = false;
   if (HasEntry(0)) {
@@ -1099,6 +1161,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   uint32_t len = (uint32_t)strlen((const char*)line);
   if (len == 0) {
     pl_classifier.EmptyLine();
+    pl_block_width = 0;
     if (!pl_last_line_finished) {
       if (pl_last_line_len == 0) {
         DebugError("ParseLinesDoLineFromFile", "Internal Error LB - Len=0 but not finished");
@@ -1145,7 +1208,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   const bool statement = pl_printed_lines && cur.semicolon && cur.kind == LineKind::kProse;
   if (statement && (!ReachesMostOfTheWidth(cur) || (!pl_last_line_finished && pl_prev.colon_end)))
     cur.kind = LineKind::kCode;
-  const int indent = cur.indent;
+  const int indent = cur.col;
   bool joins = false;
   // A fixed-pitch line that a proportional line runs into, cut by the printer where it stood, is
   // the end of that line's sentence, not code: a name or an address set in the code font ("the
@@ -1157,8 +1220,14 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     // after it, or where a sentence plainly runs on from it into this line: after a comma or a
     // cut word, or after a word from a line that fills most of the width (a line stopping well
     // short after a word is the author's: a poem's, a one-word list's, a command's).
-    bool full = (int64_t)prev.end + 1 + cur.first_word >= (int64_t)FullLineWidth();
-    bool runs_on = cur.lower_start && (prev.soft_end || (prev.cut_end && ReachesMostOfTheWidth(prev)));
+    int reach = FullLineWidth();
+    if (!facts && pl_block_width - pl_block_width * kFullLineSlack / 100 < reach)
+      reach = std::max(pl_block_width - pl_block_width * kFullLineSlack / 100, pl_never_cut);
+    bool full = (int64_t)prev.end_col + 1 + cur.first_word >= (int64_t)reach;
+    // Only the width tells where the printer cut; a word cut by a hyphen goes on whatever the
+    // width (the hyphen is the printer's too). Commas, lowercase letters and verse's missing stops
+    // are the author's as often as not.
+    bool runs_on = pl_piece_len >= 0 && CutWordRest(line + cur.indent, pl_piece_end) > 0;
     if (facts && pl_prev_facts_known) {
       // The PDF states where the printer cut: a line that stops short ends its paragraph, whatever
       // case the next line opens in.
@@ -1174,8 +1243,11 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     const bool same_depth = indent == pl_prev_indent ||
                             (indent == pl_prev_item_indent && (prev.open_end || !cur.capital));
     // A tab sets a line deeper than a first-line indent of blanks: a term's definition.
+    // A first line set in by one TAB is as common as one set in by blanks.
+    const bool tab_first_line = pl_prev.tab_indent && pl_prev.indent == 1 && pl_prev_indent <= kTabStop;
     bool after_first_line_indent = indent < pl_prev_indent && pl_para_lines == 1 &&
-                                   pl_prev_indent - indent <= kFirstLineIndent && !cur.tab_indent;
+                                   (pl_prev_indent - indent <= kFirstLineIndent || tab_first_line) &&
+                                   !cur.tab_indent;
     // A PDF states the first line's indent in points; a fixed-width dump may set it in by more
     // blanks than a text book would ("       For example, if you" / "to the recipients"). Only a
     // body paragraph counts, its next line at the body's left edge (not a table's cell).
@@ -1229,7 +1301,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     pl_marks.Set(place, LineMarks::kJoins, joins);
     pl_marks.Set(place, LineMarks::kCloses, closes);
   }
-  AddLine(pass, line, len, indent, joins, closes, cur.mark_shape);
+  AddLine(pass, line, len, cur.indent, joins, closes, cur.mark_shape);
   // The right end of the open paragraph's lines before its last one: a justified block's edge.
   if (pl_para_lines <= 1)
     pl_para_right = 0;
@@ -1239,8 +1311,9 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   if (facts) pl_prev_facts = *facts;
   pl_prev_page = pl_facts_page;
   pl_prev = cur;
-  pl_prev_indent = row ? cur.last_cell : cur.text_indent;
-  pl_prev_item_indent = row ? -1 : cur.item_indent;
+  if (cur.end_col > pl_block_width) pl_block_width = cur.end_col;
+  pl_prev_indent = row ? cur.last_cell_col : cur.text_col;
+  pl_prev_item_indent = row ? -1 : cur.item_col;
   return pl_too_many ? 0 : 1;
 }
 
@@ -1276,12 +1349,13 @@ char GetMaxLineWidthInTextFile() {
   pl_facts_on = false;
   // Only a PDF's text has facts: nothing is looked for beside a text book.
   const size_t name_len = strnlen(pdf_filename, sizeof(pdf_filename));
-  if (!pl_lines_are_paragraphs && !(name_len > 4 && !strcasecmp(pdf_filename + name_len - 4, ".txt")))
-    FactsOpen(file, true);
+  const bool text_book = name_len > 4 && !strcasecmp(pdf_filename + name_len - 4, ".txt");
+  if (!pl_lines_are_paragraphs && !text_book) FactsOpen(file, true);
   pl_classifier.Reset();
   ForgetClassifiedLines();
   NeighbourLine neighbour;
   uint64_t text_lines = 0, bytes = 0;
+  uint64_t text_ends = 0, code_shaped = 0;  // non-empty lines, and those shaped as source code
   // The word piece before the last kept line's trailing hyphen, as the parser will see it.
   unsigned char piece[kMaxWordPiece + 1];
   int piece_len = -1;
@@ -1309,6 +1383,10 @@ char GetMaxLineWidthInTextFile() {
     // and so may any line with a column gap or a statement's end.
     const PrintedLine l = pl_classifier.Next(line, text_len, true, pl_line_facts);
     MarkApartByNeighbours(&neighbour, l, line, place);
+    if (l.end > l.indent) {
+      text_ends++;
+      code_shaped += IsCodeShaped(line + l.indent, l.end - l.indent);
+    }
     const bool prose = l.kind == LineKind::kProse && !l.gap && !l.semicolon;
     const bool body = prose || (l.kind == LineKind::kEntry && !l.complete);
     if (prose && cut_end >= 0 && l.lower_start) {
@@ -1318,16 +1396,17 @@ char GetMaxLineWidthInTextFile() {
     }
     cut_end = -1;
     if (body) {
-      const uint32_t slot = text_len < BOOK_READ_LIMIT ? text_len : BOOK_READ_LIMIT;
+      const uint32_t width = text_len + (uint32_t)(l.end_col - l.end);  // TABs as the columns they reach
+      const uint32_t slot = width < BOOK_READ_LIMIT ? width : BOOK_READ_LIMIT;
       lengths[slot]++;
       text_lines++;
       const unsigned char last = l.end > 0 ? line[l.end - 1] : 0;
       if (IsLetter(last) || last == ',' || last == '-') run_on[slot]++;
-      if (l.cut_end) cut_end = l.end;
+      if (l.cut_end) cut_end = l.end_col;
     }
     if (piece_len > 0) {
       const unsigned char* rest = line + l.indent;
-      uint32_t word = CutWordRest(rest);
+      uint32_t word = CutWordRest(rest, piece[piece_len - 1]);
       // The table stays a small part of the book, however many words its lines cut.
       if (word) pl_joined_words.Add(piece, piece_len, rest, word, (size_t)(bytes / 32) + kJoinedWordsFloor);
     }
@@ -1348,10 +1427,12 @@ char GetMaxLineWidthInTextFile() {
     return 0;
   }
   uint64_t below = 0;
+  int wrap_width = 0;  // the width the wrapped lines reach: nine in ten body lines stop within it
   for (int n = 1; n <= (int)BOOK_READ_LIMIT && text_lines > 0; n++) {
     below += lengths[n];
-    if (below * 5 >= text_lines * 4) {
-      body_line_width = n;
+    if (!body_line_width && below * 5 >= text_lines * 4) body_line_width = n;
+    if (below * 10 >= text_lines * 9) {
+      wrap_width = n;
       break;
     }
   }
@@ -1364,19 +1445,33 @@ char GetMaxLineWidthInTextFile() {
   // short list items): the facts tell where the printer cut.
   pl_printed_lines = pl_facts_on ||
                      (body_line_width <= kWidestPrintedLine && full_lines > 0 && running_on * 4 >= full_lines);
+  // A source file opened as a book: every line is as its author wrote it, its comments too.
+  if (text_book && code_shaped * 100 >= text_ends * kSourceFile) {
+    pl_lines_are_paragraphs = true;
+    pl_printed_lines = false;
+  }
   if (!pl_printed_lines) {
     body_line_width = max_line_width;
     pl_marks.ClearApart();  // classified as the parser goes, without code blocks
   }
   pl_full_reach = body_line_width - body_line_width * kFullLineSlack / 100;
+  // A line and the next line's first word that fit in three quarters of the wrapped width were
+  // never cut by the printer, however many such line ends a book of verse holds.
+  const int never_cut = wrap_width * 3 / 4;
+  pl_never_cut = pl_printed_lines ? never_cut : INT32_MAX / 2;
+  // Nine in ten sentence cuts reach as far as a full line; in a book of few, the farthest of them
+  // (a few long unwrapped lines widen the body beyond the printer's width).
   uint64_t seen = 0;
-  for (int n = 1; n <= (int)BOOK_READ_LIMIT && pl_printed_lines && cuts >= kFewCuts; n++) {
+  int cut_reach = 0;
+  for (int n = 1; n <= (int)BOOK_READ_LIMIT && pl_printed_lines && cuts > 0; n++) {
     seen += reach[n];
-    if (seen * 10 > cuts) {
-      if (n < pl_full_reach) pl_full_reach = n;
+    if (reach[n] && cuts < kFewCuts) cut_reach = n;
+    if (seen * 10 > cuts && cuts >= kFewCuts) {
+      cut_reach = n;
       break;
     }
   }
+  if (cut_reach > 0 && cut_reach < pl_full_reach) pl_full_reach = cut_reach > never_cut ? cut_reach : never_cut;
   return 1;
 }
 
