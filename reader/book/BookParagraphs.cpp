@@ -705,6 +705,11 @@ int pl_never_cut;
 // block wrapped narrower than the book (a README's paragraphs wrapped by hand, a quotation) is
 // full at its own width, never below pl_never_cut.
 int pl_block_width;
+// The open paragraph's widest line, and the column where its text hangs when it opened with a list
+// mark (-1 otherwise): a line set under that text goes on with the item wherever the item's own
+// width would not have held its first word, however narrow the author wrapped the item.
+int pl_para_width;
+int pl_para_hang = -1;
 const int kFewCuts = 20;
 int FullLineWidth() { return pl_full_reach; }
 // The longest first word that is taken to have been pushed to the next line.
@@ -1223,6 +1228,8 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     int reach = FullLineWidth();
     if (!facts && pl_block_width - pl_block_width * kFullLineSlack / 100 < reach)
       reach = std::max(pl_block_width - pl_block_width * kFullLineSlack / 100, pl_never_cut);
+    if (!facts && pl_printed_lines && indent == pl_para_hang && cur.kind == LineKind::kProse)
+      reach = std::min(reach, pl_para_width - pl_para_width * kFullLineSlack / 100);
     bool full = (int64_t)prev.end_col + 1 + cur.first_word >= (int64_t)reach;
     // Only the width tells where the printer cut; a word cut by a hyphen goes on whatever the
     // width (the hyphen is the printer's too). Commas, lowercase letters and verse's missing stops
@@ -1312,6 +1319,12 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   pl_prev_page = pl_facts_page;
   pl_prev = cur;
   if (cur.end_col > pl_block_width) pl_block_width = cur.end_col;
+  if (pl_para_lines <= 1) {
+    pl_para_width = cur.end_col;
+    pl_para_hang = cur.kind == LineKind::kEntry && cur.mark_shape && cur.text_col > cur.col ? cur.text_col : -1;
+  } else if (cur.end_col > pl_para_width) {
+    pl_para_width = cur.end_col;
+  }
   pl_prev_indent = row ? cur.last_cell_col : cur.text_col;
   pl_prev_item_indent = row ? -1 : cur.item_col;
   return pl_too_many ? 0 : 1;
