@@ -1296,9 +1296,12 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   // a divider's form feed. A line that stops so short that only an unusually long word could
   // have made it full ends its paragraph here, unless its sentence runs on: after a comma or a cut
   // word, or after a word where the line fills most of the width or goes on with a paragraph (a
-  // long address may follow "issue at"; a one-word list's items stand alone). Where the PDF states
-  // where the line ends, the next line's first word decides.
-  const bool may_go_on = facts || cur.soft_end || (cur.cut_end && (ReachesMostOfTheWidth(cur) || joins)) ||
+  // long address may follow "issue at"; a one-word list's items stand alone), or opens a list
+  // item whose text may hang over its next lines. Where the PDF states where the line ends, the
+  // next line's first word decides.
+  const bool opens_item = cur.kind == LineKind::kEntry && cur.mark_shape && cur.text_col > cur.col;
+  const bool may_go_on = facts || cur.soft_end ||
+                         (cur.cut_end && (ReachesMostOfTheWidth(cur) || joins || opens_item)) ||
                          (int64_t)cur.end + 1 + kLongFirstWord >= (int64_t)FullLineWidth();
   const bool row = pl_printed_lines && cur.kind == LineKind::kTableRow;
   const bool closes = divider_line || cur.complete ||

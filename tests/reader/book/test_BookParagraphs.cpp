@@ -1112,13 +1112,16 @@ TEST_F(ParagraphsTest, ATextBooksLineEndsAreThePrintersOnlyWhereTheNextWordWould
        "  * debsign: Touch trustedkeys.gpg on temporary gpg home, so that gpg does not\n"
        "    complain about a missing keyring.\n"
        "  * uscan: Fix the handling of signatures from upstream when the key is kept\n"
-       "    in the debian directory of the source package.\n\n"
+       "    in the debian directory of the source package.\n"
+       "  * debsign: Touch trustedkeys.gpg on gpg\n"
+       "    home.\n\n"
        " -- Jane Doe <jane@example.org>  Sun, 12 Mar 2023 10:00:00 +0100\n",
        {"devscripts (2.23.4) unstable; urgency=medium", "",
         "  * debsign: Touch trustedkeys.gpg on temporary gpg home, so that gpg does not complain about a missing "
         "keyring.",
         "  * uscan: Fix the handling of signatures from upstream when the key is kept in the debian directory of the "
         "source package.",
+        "  * debsign: Touch trustedkeys.gpg on gpg home.",
         "", " -- Jane Doe <jane@example.org>  Sun, 12 Mar 2023 10:00:00 +0100"}},
       {"a wrapped sentence holding x = 1 and a <= b",
        Wrap(prose, 72, "       ") +
