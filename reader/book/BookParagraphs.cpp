@@ -4,6 +4,10 @@
 // Every file line goes through the page-break keep test first.
 #include "BookParagraphs.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bitset>
 #include <cstdint>
@@ -277,10 +281,22 @@ bool EndsInPageNumber(const unsigned char* line, int start, int end) {
 // of the PDF conversion spread their words by one or two; a few spread every gap wider, and are
 // taken for rows (measured: the cuts they cost are few against the rows they keep apart).
 bool HasColumnGap(const unsigned char* line, int start, int end) {
-  // Eight bytes at a time, the windows overlapping so that every run of three blanks lies whole
-  // in one: the classifier asks this of every line of a book.
+  // The classifier asks this of every line of a book: sixteen bytes at a time where the processor
+  // compares them at once, a run of blanks carried from one block to the next; else eight bytes at
+  // a time, the windows overlapping so that every run of three blanks lies whole in one.
   static_assert(kColumnGap == 3, "the fast search looks for three blanks");
   int i = start;
+#ifdef __SSE2__
+  const __m128i blank16 = _mm_set1_epi8(' ');
+  uint32_t carry = 0;  // the blanks that ended the block before, as bits below bit 0 (bits 0 and 1 here)
+  for (; i + 16 <= end; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+    const uint32_t m = ((uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, blank16)) << 2) | carry;
+    if (m & (m >> 1) & (m >> 2)) return true;
+    carry = m >> 16;  // the last two bytes' bits
+  }
+  if (i > start) i -= (carry & 2) ? ((carry & 1) ? 2 : 1) : 0;  // the blanks that may begin a run
+#endif
   for (; i + 8 <= end; i += 6) {
     uint64_t x;
     memcpy(&x, line + i, 8);
@@ -367,6 +383,22 @@ int TextIndent(const unsigned char* line, uint32_t len, uint8_t* quote) {
 
 const int kTabStop = 8;
 
+// The bytes of the word that opens p (n bytes): up to its first blank.
+int WordLength(const unsigned char* p, int n) {
+  int i = 0;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: the classifier measures the first word of every line twice.
+  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, tab)));
+    if (m) return i + __builtin_ctz((unsigned)m);
+  }
+#endif
+  while (i < n && !IsBlank(p[i])) i++;
+  return i;
+}
+
 // The column that byte at of the line stands in, its TABs expanded from byte `from` (at column
 // `col`) on.
 int ColumnOf(const unsigned char* line, int at, int from = 0, int col = 0) {
@@ -380,14 +412,18 @@ class LineClassifier {
  public:
   void Reset() { code_indent_ = -1; }
   void EmptyLine() { code_indent_ = -1; }
+  // Whether the book's lines may hold TABs (until the width pass has seen them all, they may).
+  void SetMayHoldTabs(bool may) { may_hold_tabs_ = may; }
   // facts: what the PDF states of the line, null where the book states nothing (or its facts are
   // not used): then its characters alone decide.
-  PrintedLine Next(const unsigned char* line, uint32_t len, bool printed, const BookLineFacts* facts = nullptr) {
-    PrintedLine l = Classify(line, len, printed, facts);
+  // plain: the line is known to be plain prose; only its indentation and ends are measured.
+  PrintedLine Next(const unsigned char* line, uint32_t len, bool printed, const BookLineFacts* facts = nullptr,
+                   bool plain = false) {
+    PrintedLine l = Classify(line, len, printed, facts, plain);
     l.col = l.indent, l.text_col = l.text_indent, l.item_col = l.item_indent, l.end_col = l.end;
     l.last_cell_col = l.last_cell;
-    // Most lines hold no TAB, which one search tells.
-    if (l.end > 0 && memchr(line, '\t', (size_t)l.end)) {
+    // Most lines hold no TAB, which one search tells (none where the whole book holds none).
+    if (l.end > 0 && may_hold_tabs_ && memchr(line, '\t', (size_t)l.end)) {
       l.col = (int16_t)ColumnOf(line, l.indent);
       l.text_col = (int16_t)ColumnOf(line, l.text_indent, l.indent, l.col);
       if (l.item_indent >= 0) l.item_col = (int16_t)ColumnOf(line, l.item_indent);
@@ -398,7 +434,8 @@ class LineClassifier {
   }
 
  private:
-  PrintedLine Classify(const unsigned char* line, uint32_t len, bool printed, const BookLineFacts* facts) {
+  PrintedLine Classify(const unsigned char* line, uint32_t len, bool printed, const BookLineFacts* facts,
+                       bool plain) {
     PrintedLine l;
     if (len > BOOK_READ_LIMIT) len = BOOK_READ_LIMIT;  // a line handed in whole, not read
     l.length = (int16_t)len;
@@ -407,7 +444,7 @@ class LineClassifier {
     while (end > l.indent && IsBlank(line[end - 1])) end--;
     l.end = (int16_t)end;
     const unsigned char* p = line + l.indent;
-    while (l.indent + l.first_word < end && !IsBlank(p[l.first_word])) l.first_word++;
+    l.first_word = (int16_t)WordLength(p, end - l.indent);
     l.text_indent = l.indent;
     if (end > l.indent) {
       const unsigned char last = line[end - 1];
@@ -418,6 +455,11 @@ class LineClassifier {
       l.lower_start = IsLower(line[l.indent]);
     }
     l.tab_indent = memchr(line, '\t', (size_t)l.indent) != nullptr;
+    if (plain) {
+      code_indent_ = -1;
+      l.capital = IsUpper(line[l.text_indent]);
+      return l;
+    }
     bool symbols_only = end > l.indent;
     for (int i = l.indent; i < end && symbols_only; i++)
       symbols_only = IsBlank(line[i]) || !(IsLetter(line[i]) || IsDigit(line[i]));
@@ -488,18 +530,21 @@ class LineClassifier {
     return l;
   }
 
+  bool may_hold_tabs_ = true;
   int code_indent_ = -1;  // the indent of the code block the last line stood in, -1 outside one
 };
 LineClassifier pl_classifier;
 // Two bits for every kept line, by its place: a line's record would cost more than the line in
 // a book of short lines. The width pass, seeing each line's neighbours, sets the first where a
 // neighbour confirms a column gap, a statement's ";" or a listing's number, so that the line
-// stands apart; the first parser pass, which classifies every line, reads it and writes in its
-// stead what it decided: whether the line goes on with the open paragraph (first bit) and whether
-// the paragraph ends after it (second). The two other passes replay these decisions.
+// stands apart, and the second where the line is plain prose (no mark, gap, statement or number
+// of any kind), which the first parser pass then classifies by its ends alone; that pass, which
+// classifies every line, reads them and writes in their stead what it decided: whether the line
+// goes on with the open paragraph (first bit) and whether the paragraph ends after it (second).
+// The two other passes replay these decisions.
 class LineMarks {
  public:
-  static const int kApart = 0, kJoins = 0, kCloses = 1;
+  static const int kApart = 0, kPlain = 1, kJoins = 0, kCloses = 1;
   void Clear() {
     std::vector<uint8_t>().swap(bits_);
     size_ = 0;
@@ -538,7 +583,7 @@ struct NeighbourLine {
   PrintedLine line;
   size_t place = 0;
   bool code = false;  // code, by its own bytes or by its neighbour
-  std::string bytes;
+  const unsigned char* bytes = nullptr;  // in a read buffer that the width pass keeps for it
 };
 
 // The neighbour checks between the kept line cur (at place) and the non-empty line before it.
@@ -548,9 +593,9 @@ void MarkApartByNeighbours(NeighbourLine* prev, const PrintedLine& cur, const un
   bool code = cur.kind == LineKind::kCode || (cur.kind == LineKind::kSeparator && (last == '{' || last == '}'));
   if (prev->present) {
     const PrintedLine& p = prev->line;
-    const unsigned char* pb = (const unsigned char*)prev->bytes.data();
+    const unsigned char* pb = prev->bytes;
     bool cur_apart = false, prev_apart = false;
-    if (cur.gap && SharesGapColumn(line, cur.indent, cur.end, pb, (int)prev->bytes.size())) cur_apart = true;
+    if (cur.gap && SharesGapColumn(line, cur.indent, cur.end, pb, p.length)) cur_apart = true;
     if (p.gap && SharesGapColumn(pb, p.indent, p.end, line, cur.length)) prev_apart = true;
     // Statements stand among code, or one after another ("glp_arc *a;" / "int i, ret;").
     if (cur.semicolon && (prev->code || p.semicolon)) cur_apart = code = true;
@@ -563,7 +608,7 @@ void MarkApartByNeighbours(NeighbourLine* prev, const PrintedLine& cur, const un
   prev->line = cur;
   prev->place = place;
   prev->code = code;
-  prev->bytes.assign((const char*)line, (size_t)cur.length);
+  prev->bytes = line;
 }
 
 // The words that a hyphen at a line's end cuts in two, joined and in lowercase, gathered by the
@@ -1205,7 +1250,8 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   // The first pass classifies the line from its bytes, or from what the PDF states of it; the
   // width pass told what its neighbours set apart.
   const BookLineFacts* facts = pl_line_facts;
-  PrintedLine cur = pl_classifier.Next(line, len, pl_printed_lines, facts);
+  PrintedLine cur = pl_classifier.Next(line, len, pl_printed_lines, facts,
+                                       pl_printed_lines && pl_marks.Get(place, LineMarks::kPlain));
   if (pl_printed_lines && pl_marks.Get(place, LineMarks::kApart) && cur.kind != LineKind::kSeparator)
     cur.kind = cur.gap && !cur.semicolon && cur.number < 0 ? LineKind::kTableRow : LineKind::kCode;
   // A statement's end that no neighbour confirmed is still code where it stops well short of the
@@ -1368,6 +1414,8 @@ char GetMaxLineWidthInTextFile() {
   const bool text_book = name_len > 4 && !strcasecmp(pdf_filename + name_len - 4, ".txt");
   if (!pl_lines_are_paragraphs && !text_book) FactsOpen(file, true);
   pl_classifier.Reset();
+  pl_classifier.SetMayHoldTabs(true);
+  bool tabs = false;  // a line of the book holds a TAB
   ForgetClassifiedLines();
   NeighbourLine neighbour;
   uint64_t text_lines = 0, bytes = 0;
@@ -1376,16 +1424,22 @@ char GetMaxLineWidthInTextFile() {
   unsigned char piece[kMaxWordPiece + 1];
   int piece_len = -1;
   uint32_t index = 0;
-  while (ComFileReadLine(file, buffer, BOOK_READ_LIMIT)) {
-    FactsNextLine(buffer);
+  // Two read buffers: the last non-empty line stays in one for the neighbour checks of the next,
+  // which is read into the other.
+  static char spare[BOOK_READ_LIMIT + 1];
+  char* reads[2] = {buffer, spare};
+  int into = 0;
+  while (ComFileReadLine(file, reads[into], BOOK_READ_LIMIT)) {
+    const char* text = reads[into];
+    FactsNextLine(text);
     if (!PageBreaksIncludeThisLineFromFile(index++)) continue;
-    int len = (int)strlen(buffer);
+    int len = (int)strlen(text);
     bytes += (uint64_t)len + 1;
     if (len > max_line_width) max_line_width = len;
     if (pl_lines_are_paragraphs) continue;
-    const unsigned char* line = (const unsigned char*)buffer;
+    const unsigned char* line = (const unsigned char*)text;
     while (*line == '\f') line++;
-    uint32_t text_len = (uint32_t)(len - (line - (const unsigned char*)buffer));
+    uint32_t text_len = (uint32_t)(len - (line - (const unsigned char*)text));
     const size_t place = pl_marks.Size();
     pl_marks.PushBack();
     if (text_len == 0) {
@@ -1399,6 +1453,10 @@ char GetMaxLineWidthInTextFile() {
     // and so may any line with a column gap or a statement's end.
     const PrintedLine l = pl_classifier.Next(line, text_len, true, pl_line_facts);
     MarkApartByNeighbours(&neighbour, l, line, place);
+    into = 1 - into;
+    tabs = tabs || l.tab_indent || l.end_col != l.end;
+    if (l.kind == LineKind::kProse && !l.gap && !l.semicolon && l.number < 0 && !l.heading && !l.quote)
+      pl_marks.Set(place, LineMarks::kPlain, true);
     if (l.end > l.indent) {
       text_ends++;
       code_shaped += IsCodeShaped(line + l.indent, l.end - l.indent);
@@ -1438,6 +1496,7 @@ char GetMaxLineWidthInTextFile() {
   if (BookTextFilePassFailed(file, "GetMaxLineWidthInTextFile")) return ComFileCloseAndFail(file);
   ComFileClose(file);
   pl_marks.Fit();
+  pl_classifier.SetMayHoldTabs(tabs);
   if (max_line_width == 0) {
     DebugError("GetMaxLineWidthInTextFile", "Empty text file <%s>", text_filename);
     return 0;
