@@ -1169,3 +1169,36 @@ TEST_F(ParagraphsTest, ATextBooksLineEndsAreThePrintersOnlyWhereTheNextWordWould
 }
 
 }  // namespace
+
+namespace {
+
+// A word in capitals that a line-end hyphen cut goes on in capitals on the next line: set by a
+// printer into a PDF, it is rejoined without its hyphen where the book holds it whole, as a word
+// in lowercase is.
+TEST_F(PdfParagraphsTest, AWordInCapitalsCutAtALineEndIsRejoined) {
+  const std::string whole =
+      "THE LICENSE BINDS BOTH PARTIES TO ITS TERMS, AND NOTHING IN IT SHALL BE READ AS A PROMISE THAT "
+      "THE WORK IS FIT FOR ANY PURPOSE WHATSOEVER.";
+  // A line filled with words up to the column's edge, then the word's first half.
+  std::string line = "IN NO EVENT UNLESS REQUIRED BY LAW WILL";
+  while (Advance(line + " OF PAR-", false) <= kWidth) line += " OF";
+  line += " PAR-";
+  const std::string next = "TIES BE LIABLE TO YOU FOR DAMAGES.";
+  snprintf(book_name, sizeof(book_name), "page");
+  snprintf(pdf_filename, sizeof(pdf_filename), "%s/page.pdf", dir_.c_str());
+  ASSERT_TRUE(PdfFixtureWrite(pdf_filename, {Lay({{kJustified, whole}, {kLines, line + "\n" + next, false, 0, 5}})}));
+  snprintf(text_filename, sizeof(text_filename), "%s/page.txt", dir_.c_str());
+  load_control_force_reconvert = 1;
+  ASSERT_EQ(1, CreateTextFileIfNeeded()) << Log();
+  load_control_force_reconvert = 0;
+  ASSERT_TRUE(Assemble());
+  std::vector<std::string> got;
+  for (const LayoutEntry& e : Paragraphs())
+    if (!Words(e.text).empty() && e.text != "\f") got.push_back(Words(e.text));
+  const std::vector<std::string> expected = {whole, line.substr(0, line.size() - 1) + next};
+  EXPECT_EQ(expected, got) << Read(text_filename);
+  FreeParagraphs();
+  BookTextFileRelease();
+}
+
+}  // namespace
