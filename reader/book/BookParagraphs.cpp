@@ -748,11 +748,13 @@ int pl_full_reach;
 int pl_never_cut;
 // The widest line of the block (the lines since the last empty one) before the line at hand: a
 // block wrapped narrower than the book (a README's paragraphs wrapped by hand, a quotation) is
-// full at its own width, never below pl_never_cut.
+// full at its own width, never below pl_never_cut, for the prose that goes on in it (a list's
+// next item is measured by the book's width).
 int pl_block_width;
 // The open paragraph's widest line, and the column where its text hangs when it opened with a list
-// mark (-1 otherwise): a line set under that text goes on with the item wherever the item's own
-// width would not have held its first word, however narrow the author wrapped the item.
+// mark (-1 otherwise): a line set under that text that goes on with the item's sentence (opens in
+// lowercase, or follows a comma) goes on with the item wherever the item's own width would not have
+// held its first word, however narrow the author wrapped the item.
 int pl_para_width;
 int pl_para_hang = -1;
 const int kFewCuts = 20;
@@ -1272,9 +1274,10 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     // cut word, or after a word from a line that fills most of the width (a line stopping well
     // short after a word is the author's: a poem's, a one-word list's, a command's).
     int reach = FullLineWidth();
-    if (!facts && pl_block_width - pl_block_width * kFullLineSlack / 100 < reach)
+    if (!facts && cur.kind == LineKind::kProse && pl_block_width - pl_block_width * kFullLineSlack / 100 < reach)
       reach = std::max(pl_block_width - pl_block_width * kFullLineSlack / 100, pl_never_cut);
-    if (!facts && pl_printed_lines && indent == pl_para_hang && cur.kind == LineKind::kProse)
+    if (!facts && pl_printed_lines && indent == pl_para_hang && cur.kind == LineKind::kProse &&
+        (cur.lower_start || prev.soft_end))
       reach = std::min(reach, pl_para_width - pl_para_width * kFullLineSlack / 100);
     bool full = (int64_t)prev.end_col + 1 + cur.first_word >= (int64_t)reach;
     // Only the width tells where the printer cut; a word cut by a hyphen goes on whatever the
