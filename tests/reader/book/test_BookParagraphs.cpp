@@ -914,6 +914,24 @@ class PdfParagraphsTest : public ParagraphsTest {
     }
     return out;
   }
+  // Sets the blocks on a page, converts it through the cache as a book is loaded, and compares its
+  // paragraphs' words (dividers and empty entries aside) with the expected ones.
+  void ExpectParagraphs(const std::vector<Block>& blocks, const std::vector<std::string>& expected) {
+    snprintf(book_name, sizeof(book_name), "page");
+    snprintf(pdf_filename, sizeof(pdf_filename), "%s/page.pdf", dir_.c_str());
+    ASSERT_TRUE(PdfFixtureWrite(pdf_filename, {Lay(blocks)}));
+    snprintf(text_filename, sizeof(text_filename), "%s/page.txt", dir_.c_str());
+    load_control_force_reconvert = 1;
+    ASSERT_EQ(1, CreateTextFileIfNeeded()) << Log();
+    load_control_force_reconvert = 0;
+    ASSERT_TRUE(Assemble());
+    std::vector<std::string> got;
+    for (const LayoutEntry& e : Paragraphs())
+      if (!Words(e.text).empty() && e.text != "\f") got.push_back(Words(e.text));
+    EXPECT_EQ(expected, got) << Read(text_filename);
+    FreeParagraphs();
+    BookTextFileRelease();
+  }
 };
 
 TEST_F(PdfParagraphsTest, APdfsLinesAreDecidedByWhatThePdfStates) {
@@ -1023,22 +1041,9 @@ TEST_F(PdfParagraphsTest, APdfsLinesAreDecidedByWhatThePdfStates) {
         {kJustified, p2, false, 0, 5}, {kJustified, p1, false, 0, 5}},
        {Words(p1), Words(p2), Words(p1), Words(ragged), Words(p2), Words(p1)}},
   };
-  snprintf(book_name, sizeof(book_name), "page");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    snprintf(pdf_filename, sizeof(pdf_filename), "%s/page.pdf", dir_.c_str());
-    ASSERT_TRUE(PdfFixtureWrite(pdf_filename, {Lay(c.blocks)}));
-    snprintf(text_filename, sizeof(text_filename), "%s/page.txt", dir_.c_str());
-    load_control_force_reconvert = 1;
-    ASSERT_EQ(1, CreateTextFileIfNeeded()) << Log();
-    load_control_force_reconvert = 0;
-    ASSERT_TRUE(Assemble());
-    std::vector<std::string> got;
-    for (const LayoutEntry& e : Paragraphs())
-      if (!Words(e.text).empty() && e.text != "\f") got.push_back(Words(e.text));
-    EXPECT_EQ(c.paragraphs, got) << Read(text_filename);
-    FreeParagraphs();
-    BookTextFileRelease();
+    ExpectParagraphs(c.blocks, c.paragraphs);
   }
 }
 
@@ -1184,21 +1189,8 @@ TEST_F(PdfParagraphsTest, AWordInCapitalsCutAtALineEndIsRejoined) {
   while (Advance(line + " OF PAR-", false) <= kWidth) line += " OF";
   line += " PAR-";
   const std::string next = "TIES BE LIABLE TO YOU FOR DAMAGES.";
-  snprintf(book_name, sizeof(book_name), "page");
-  snprintf(pdf_filename, sizeof(pdf_filename), "%s/page.pdf", dir_.c_str());
-  ASSERT_TRUE(PdfFixtureWrite(pdf_filename, {Lay({{kJustified, whole}, {kLines, line + "\n" + next, false, 0, 5}})}));
-  snprintf(text_filename, sizeof(text_filename), "%s/page.txt", dir_.c_str());
-  load_control_force_reconvert = 1;
-  ASSERT_EQ(1, CreateTextFileIfNeeded()) << Log();
-  load_control_force_reconvert = 0;
-  ASSERT_TRUE(Assemble());
-  std::vector<std::string> got;
-  for (const LayoutEntry& e : Paragraphs())
-    if (!Words(e.text).empty() && e.text != "\f") got.push_back(Words(e.text));
-  const std::vector<std::string> expected = {whole, line.substr(0, line.size() - 1) + next};
-  EXPECT_EQ(expected, got) << Read(text_filename);
-  FreeParagraphs();
-  BookTextFileRelease();
+  ExpectParagraphs({{kJustified, whole}, {kLines, line + "\n" + next, false, 0, 5}},
+                   {whole, line.substr(0, line.size() - 1) + next});
 }
 
 }  // namespace
