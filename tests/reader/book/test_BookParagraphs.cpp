@@ -10,6 +10,11 @@
 
 #include <cairo.h>
 
+// Cairo's text drawing, which writes the PDF fixtures, leaves fontconfig's caches allocated at
+// exit; that is the library's, not the program's, so the leak checker of the sanitizer build
+// is told to pass over it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 using Entries = std::vector<LayoutEntry>;
