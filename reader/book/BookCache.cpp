@@ -10,9 +10,9 @@
 // cache is named by its file name unless that name's cache was made from another book (the
 // reading view tells the two apart by this record), so a book of the same name can still find
 // another's cache there, and a book can be replaced by a copy that keeps an older date: so the
-// cache is used only when all of these still match, whatever the dates say. The cache is checked through the descriptor it is then read by: it stays open for
-// the layout passes of the load, so they read the file that was checked even when another
-// conversion takes its name.
+// cache is used only when all of these still match, whatever the dates say. The cache is checked
+// through the descriptor it is then read by: it stays open for the layout passes of the load, so
+// they read the file that was checked even when another conversion takes its name.
 #include "BookCache.h"
 
 #include <sys/stat.h>
