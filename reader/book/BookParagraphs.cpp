@@ -497,7 +497,28 @@ class LineMarks {
 };
 LineMarks pl_marks;
 size_t pl_line_at;  // the place of the kept line the parser takes next
-void ForgetClassifiedLines() { pl_marks.Clear(); }
+// The places of the lines that a vertical gap sets apart from the line before them, where the text
+// has no empty line between: the first parser pass finds them, the two others replay them.
+std::vector<size_t> pl_gap_places;
+size_t pl_gap_at;  // the next of them a replaying pass meets
+void ForgetClassifiedLines() {
+  pl_marks.Clear();
+  std::vector<size_t>().swap(pl_gap_places);
+}
+
+// Pages begun so far in a pass (form feeds of every line read, kept or dropped), and the page of
+// the last non-empty line the parser took. Empty lines the parser holds back: next to a page break
+// they are the page's margin, not a paragraph's end, so the line after the break decides.
+int pl_page;
+int pl_text_page;
+int pl_held_empty;
+bool pl_after_empty;  // the last line the parser took was empty
+// 1 when a page break's empty lines are held back: the running heads go and a paragraph may run on
+// across the break (not where every break shows as a divider).
+bool HoldsEmptyLines() {
+  return num_page_breaks > 0 && (remove_page_break_line[0] || lines_to_remove_before_page_break[0] > 0 ||
+                                 lines_to_remove_after_page_break[0] > 0);
+}
 
 // The width pass's last non-empty kept line, its place and bytes, for the neighbour checks of
 // the line after it.
@@ -720,6 +741,89 @@ const int kFactsFirstLineIndent = 4;
 const int kFactsHang = 2;
 // The right end of the open paragraph's lines before its last one, in quarter points (0 for none).
 int pl_para_right;
+// Where a run of lines keeps its right ends to a band of its own, well inside the body's edge (a
+// plain-text file quoted in a proportional font, a ragged appendix, a narrower quotation), its
+// lines are measured against the run's widest line instead: records first to last (0-based), and
+// that edge in quarter points. Found when the facts are measured; in record order.
+struct BlockEdge {
+  uint64_t first, last;
+  uint16_t edge;
+};
+std::vector<BlockEdge> pl_block_edges;
+size_t pl_block_at;          // the first run that may still hold the record being read
+int pl_line_block_edge;      // the edge of the line being read, 0 where the body's edge holds
+int pl_prev_block_edge;      // and of the open paragraph's last line
+// The fewest lines of such a run, the least share of the body's measure it spans (per cent), and
+// how far inside the body's edge it must end (in font sizes).
+const int kBlockLines = 3;
+const int kBlockWidth = 40;
+const int kBlockInside = 2;
+// The font size of most of the body's lines, in half points.
+int pl_facts_body_size;
+
+// Gathers, as the facts are measured, the runs of proportional lines set one below the other at
+// their own spacing (an empty line, a page, a change of size or a jump of the left edge ends one)
+// that read as text wrapped at an edge of their own: every line but the last (all but one of them
+// in a longer run) stops where the next line's first word would not have fitted within the run's
+// widest line. A poem's or a list's lines stop short of that. They are candidates for a block
+// measured by its own edge, kept once the body's edge is known.
+class BlockRun {
+ public:
+  void Add(uint64_t record, const BookLineFacts& f, bool prose) {
+    const int size = f.font_size * 2;  // quarter points
+    const bool goes_on = prose && !rights_.empty() && f.font_size == last_.font_size &&
+                         ((f.flags ^ last_.flags) & BOOK_FACTS_ODD_PAGE) == 0 && f.baseline > last_.baseline &&
+                         f.baseline - last_.baseline <= size * 3 / 2 && abs((int)f.left - (int)last_.left) <= size * 4;
+    if (!goes_on) End();
+    if (!prose) return;
+    if (rights_.empty()) first_ = record, left_ = f.left;
+    if (f.left < left_) left_ = f.left;
+    rights_.push_back(f.right);
+    first_words_.push_back(f.first_word);
+    last_ = f;
+  }
+  void End() {
+    const size_t n = rights_.size();
+    if (n >= (size_t)kBlockLines) {
+      const int widest = *std::max_element(rights_.begin(), rights_.end());
+      const int64_t size = last_.font_size * 2;
+      size_t full = 0;
+      for (size_t i = 0; i + 1 < n; i++) {
+        const int64_t reach = (int64_t)rights_[i] + size * kFactsBlank / 100 + first_words_[i + 1];
+        full += reach * 100 >= (int64_t)widest * 100 - size * kFactsSlack;
+      }
+      if (full * 4 >= (n - 1) * 3)
+        candidates_.push_back({first_, first_ + n - 1, (uint16_t)widest, (uint16_t)left_,
+                               (uint8_t)last_.font_size, (last_.flags & BOOK_FACTS_ODD_PAGE) != 0});
+    }
+    rights_.clear();
+    first_words_.clear();
+  }
+  // Keeps, into pl_block_edges, the candidates that span a good part of the body's measure and end
+  // well inside its edge.
+  void KeepNarrow() {
+    for (const Candidate& c : candidates_) {
+      const int edge = pl_facts_edge[c.odd ? 1 : 0], measure = edge - pl_facts_left[c.odd ? 1 : 0];
+      if (measure > 0 && (c.edge - c.left) * 100 >= measure * kBlockWidth &&
+          c.edge + c.size * 2 * kBlockInside <= edge)
+        pl_block_edges.push_back({c.first, c.last, c.edge});
+    }
+    std::vector<Candidate>().swap(candidates_);
+  }
+
+ private:
+  struct Candidate {
+    uint64_t first, last;
+    uint16_t edge, left;
+    uint8_t size;
+    bool odd;
+  };
+  std::vector<uint16_t> rights_, first_words_;
+  uint64_t first_ = 0;
+  uint16_t left_ = 0;
+  BookLineFacts last_ = {};
+  std::vector<Candidate> candidates_;
+};
 
 void FactsClose() {
   BookLineFactsClose(pl_facts_file);
@@ -734,6 +838,8 @@ bool FactsOpen(void* text, bool measure) {
   pl_facts_read = 0;
   pl_facts_page = 0;
   pl_prev_facts_known = false;
+  pl_block_at = 0;
+  pl_line_block_edge = 0;
   if (!measure && !pl_facts_on) return false;
   pl_facts_file = BookLineFactsOpen(text_filename, ComFileGetSize64(text), &pl_facts_lines);
   if (!pl_facts_file) return false;
@@ -744,14 +850,20 @@ bool FactsOpen(void* text, bool measure) {
   memset(edges, 0, sizeof(edges));
   memset(lefts, 0, sizeof(lefts));
   memset(gaps, 0, sizeof(gaps));
+  static uint32_t sizes[256];      // proportional lines by their font size
+  memset(sizes, 0, sizeof(sizes));
   uint64_t known = 0, fixed = 0, lines[2] = {0, 0}, samples = 0;
   BookLineFacts f, prev = {};
-  while (BookLineFactsRead(pl_facts_file, &f)) {
+  std::vector<BlockEdge>().swap(pl_block_edges);
+  BlockRun run;
+  for (uint64_t record = 0; BookLineFactsRead(pl_facts_file, &f); record++) {
     const bool is_known = (f.flags & BOOK_FACTS_KNOWN) != 0;
     const bool prose = is_known && !(f.flags & BOOK_FACTS_FIXED_PITCH);
     known += is_known;
     fixed += is_known && !prose;
+    run.Add(record, f, prose);
     if (prose) {
+      sizes[f.font_size]++;
       const int odd = (f.flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0;
       edges[odd][f.right / 4 < 4095 ? f.right / 4 : 4095]++;
       lefts[odd][f.left / 4 < 4095 ? f.left / 4 : 4095]++;
@@ -765,9 +877,13 @@ bool FactsOpen(void* text, bool measure) {
     }
     prev = f;
   }
+  run.End();
   FactsClose();
   pl_facts_on = known > 0 && fixed * 100 < known * kFixedPitchBook;
   if (!pl_facts_on) return false;
+  pl_facts_body_size = 0;
+  for (int n = 1; n < 256; n++)
+    if (sizes[n] > sizes[pl_facts_body_size]) pl_facts_body_size = n;
   for (int odd = 0; odd < 2; odd++) {
     // A parity of few lines (a book of one page) takes the other's edge.
     const int other = lines[odd] >= (uint64_t)kFactsMinSamples || lines[odd] >= lines[1 - odd] ? odd : 1 - odd;
@@ -791,6 +907,7 @@ bool FactsOpen(void* text, bool measure) {
     for (int n = 1; n < 2048; n++)
       if (gaps[n] > most) most = gaps[n], pl_facts_spacing = n;
   }
+  run.KeepNarrow();
   pl_facts_file = BookLineFactsOpen(text_filename, ComFileGetSize64(text), &pl_facts_lines);
   pl_facts_on = pl_facts_file != nullptr;
   return pl_facts_on;
@@ -808,8 +925,12 @@ void FactsNextLine(const char* line) {
     pl_facts_on = false;
     return;
   }
-  pl_facts_read++;
+  const uint64_t record = pl_facts_read++;
   for (const char* p = line; *p == '\f'; p++) pl_facts_page++;
+  while (pl_block_at < pl_block_edges.size() && pl_block_edges[pl_block_at].last < record) pl_block_at++;
+  pl_line_block_edge = pl_block_at < pl_block_edges.size() && pl_block_edges[pl_block_at].first <= record
+                           ? pl_block_edges[pl_block_at].edge
+                           : 0;
   if (pl_facts_on && (pl_facts.flags & BOOK_FACTS_KNOWN)) pl_line_facts = &pl_facts;
 }
 
@@ -824,10 +945,13 @@ bool FactsEndPass() {
 // Whether the open paragraph's last line (prev) was cut by the printer before the line cur, by
 // what the PDF states of both: its right end reached the point where cur's first word would not
 // have fitted after it, and no gap wider than the body's spacing parts them.
+bool WiderThanSpacing(const BookLineFacts& prev, const BookLineFacts& cur);
 bool FactsCut(const BookLineFacts& prev, const BookLineFacts& cur, bool same_page) {
   const int64_t size = prev.font_size * 2;  // quarter points
   const int edge = pl_facts_edge[(prev.flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0];
   const int64_t reach = (int64_t)prev.right + size * kFactsBlank / 100 + cur.first_word;
+  // A block that keeps to an edge of its own is full where its widest lines end.
+  const int block = pl_prev_block_edge > 0 && pl_prev_block_edge < edge ? pl_prev_block_edge : edge;
   // A block set narrower than the text (a quotation) has an edge of its own, where its justified
   // lines end together: the line after, or one before in the paragraph, ends where this one does.
   // Only a line of a block of text counts: it opens near the body's left edge and spans most of the
@@ -836,11 +960,22 @@ bool FactsCut(const BookLineFacts& prev, const BookLineFacts& cur, bool same_pag
   const bool text_line = measure > 0 && (prev.left - left) * 5 <= measure && (prev.right - prev.left) * 3 >= measure * 2;
   auto together = [&prev](int right) { return right > 0 && abs((int)prev.right - right) <= kFactsTogether; };
   const bool justified = text_line && (together(cur.right) || together(pl_para_right));
-  if (!justified && reach * 100 < (int64_t)edge * 100 - size * kFactsSlack) return false;
-  if (same_page && pl_facts_spacing > 0 && cur.baseline > prev.baseline &&
-      (int64_t)(cur.baseline - prev.baseline) * 100 > (int64_t)pl_facts_spacing * (100 + kFactsGap))
-    return false;
-  return true;
+  if (!justified && reach * 100 < (int64_t)block * 100 - size * kFactsSlack) return false;
+  return !(same_page && WiderThanSpacing(prev, cur));
+}
+
+// Whether two lines of one page, one below the other, stand further apart than the body's line
+// spacing allows within a paragraph.
+bool WiderThanSpacing(const BookLineFacts& prev, const BookLineFacts& cur) {
+  return pl_facts_spacing > 0 && cur.baseline > prev.baseline &&
+         (int64_t)(cur.baseline - prev.baseline) * 100 > (int64_t)pl_facts_spacing * (100 + kFactsGap);
+}
+
+// Whether such a gap parts two proportional lines of one size: a paragraph gap the text may not
+// show (a stanza's end, a block set apart), not a heading's or a code block's own spacing.
+bool FactsGapBetween(const BookLineFacts& prev, const BookLineFacts& cur) {
+  return !((prev.flags | cur.flags) & BOOK_FACTS_FIXED_PITCH) && prev.font_size == cur.font_size &&
+         WiderThanSpacing(prev, cur);
 }
 
 // The words a hyphen never cuts off: a hyphen before them at a line's end stands for a word the
@@ -909,6 +1044,32 @@ void AddEmptyEntry(char pass, uint8_t mark) {
     }
   }
   NextEntry();
+}
+
+// An empty line: it ends the open paragraph and stands as an empty entry.
+char EmptyLineEntry(char pass) {
+  if (!pl_last_line_finished) {
+    if (pl_last_line_len == 0) {
+      DebugError("ParseLinesDoLineFromFile", "Internal Error LB - Len=0 but not finished");
+      return 0;
+    }
+    CloseParagraph(pass);
+  }
+  AddEmptyEntry(pass, 0);
+  return pl_too_many ? 0 : 1;
+}
+
+// The empty lines held back, now that they stand where the author put them.
+char FlushEmptyLines(char pass) {
+  for (; pl_held_empty > 0; pl_held_empty--)
+    if (!EmptyLineEntry(pass)) return 0;
+  return 1;
+}
+
+// A gap on the page that parts two lines: the open paragraph ends, and an empty entry shows it.
+void GapEntry(char pass) {
+  if (!pl_last_line_finished) CloseParagraph(pass);
+  AddEmptyEntry(pass, 0);
 }
 
 // Pass 2: appends n bytes to the open paragraph's text within the room counted in pass 1.
@@ -991,11 +1152,13 @@ char RunPass(const char* name, char pass, bool* quit) {
   void* file = BookOpenTextFileForPass(name);
   if (!file) return 0;
   ParseLinesStart();
+  if (pass == 0) std::vector<size_t>().swap(pl_gap_places);
   // The passes after the first replay its decisions: only it reads what the PDF states.
   if (pass == 0 || !pl_marks.Decided()) FactsOpen(file, false);
   uint32_t index = 0;
   while (ComFileReadLine(file, buffer, BOOK_READ_LIMIT)) {
     FactsNextLine(buffer);
+    if (buffer[0] == '\f') pl_page++;
     if (PageBreaksIncludeThisLineFromFile(index++)) {
       if (!ParseLinesDoLineFromFile((unsigned char*)buffer, pass)) {
         DebugError(name, "ParseLinesDoLineFromFile() failed");
@@ -1058,6 +1221,11 @@ char ParseLinesStart() {
   pl_piece_len = -1;
   pl_classifier.Reset();
   pl_line_at = 0;
+  pl_gap_at = 0;
+  pl_page = 0;
+  pl_text_page = 0;
+  pl_held_empty = 0;
+  pl_after_empty = false;
   pl_prev_facts_known = false;
   if (HasEntry(0)) {
     line_list[0].length = 0;
@@ -1099,19 +1267,24 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   uint32_t len = (uint32_t)strlen((const char*)line);
   if (len == 0) {
     pl_classifier.EmptyLine();
-    if (!pl_last_line_finished) {
-      if (pl_last_line_len == 0) {
-        DebugError("ParseLinesDoLineFromFile", "Internal Error LB - Len=0 but not finished");
-        return 0;
-      }
-      CloseParagraph(pass);
+    pl_after_empty = true;
+    if (HoldsEmptyLines()) {
+      pl_held_empty++;
+      return 1;
     }
-    AddEmptyEntry(pass, 0);
-    return pl_too_many ? 0 : 1;
+    return EmptyLineEntry(pass);
   }
+  const bool after_empty = pl_after_empty;
+  pl_after_empty = false;
+  // Empty lines on the page of the line before stand where the author put them.
+  const int prev_text_page = pl_text_page;
+  const bool across_break = pl_held_empty > 0 && pl_page != prev_text_page;
+  pl_text_page = pl_page;
+  if (!across_break && !FlushEmptyLines(pass)) return 0;
 
   // A horizontal rule is always an entry of its own.
   if (len == 1 && line[0] == 0x01) {
+    if (!FlushEmptyLines(pass)) return 0;
     if (!pl_last_line_finished) CloseParagraph(pass);
     GrowParagraph(pass, false, line, len);
     CloseParagraph(pass);
@@ -1120,6 +1293,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
 
   // An HTML or OPF book's converter ended every line where the author did: none is joined.
   if (pl_lines_are_paragraphs) {
+    if (!FlushEmptyLines(pass)) return 0;
     if (!pl_last_line_finished) CloseParagraph(pass);
     GrowParagraph(pass, false, line, len);
     CloseParagraph(pass);
@@ -1128,9 +1302,13 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
 
   // The length and reading passes replay what the first pass decided of the line.
   if (pass != 0 && pl_marks.Decided() && place < pl_marks.Size()) {
+    while (pl_gap_at < pl_gap_places.size() && pl_gap_places[pl_gap_at] < place) pl_gap_at++;
+    if (pl_gap_at < pl_gap_places.size() && pl_gap_places[pl_gap_at] == place) GapEntry(pass);
+    const bool joins = pl_marks.Get(place, LineMarks::kJoins);
+    if (joins) pl_held_empty = 0;  // the page's margin: the paragraph runs on
+    if (!FlushEmptyLines(pass)) return 0;
     uint8_t quote;
-    AddLine(pass, line, len, TextIndent(line, len, &quote), pl_marks.Get(place, LineMarks::kJoins),
-            pl_marks.Get(place, LineMarks::kCloses), 0);
+    AddLine(pass, line, len, TextIndent(line, len, &quote), joins, pl_marks.Get(place, LineMarks::kCloses), 0);
     return pl_too_many ? 0 : 1;
   }
 
@@ -1146,6 +1324,13 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   if (statement && (!ReachesMostOfTheWidth(cur) || (!pl_last_line_finished && pl_prev.colon_end)))
     cur.kind = LineKind::kCode;
   const int indent = cur.indent;
+  // A vertical gap wider than the body's spacing between two lines of one size sets the line apart
+  // (a stanza, a block set off) where the text has no empty line to show it.
+  if (facts && pl_prev_facts_known && !after_empty && pl_prev_page == pl_facts_page &&
+      FactsGapBetween(pl_prev_facts, *facts)) {
+    if (pass == 0) pl_gap_places.push_back(place);
+    GapEntry(pass);
+  }
   bool joins = false;
   // A fixed-pitch line that a proportional line runs into, cut by the printer where it stood, is
   // the end of that line's sentence, not code: a name or an address set in the code font ("the
@@ -1171,7 +1356,14 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     // does not hang, unless a new sentence opens there after the item's own ended ("error desc:
     // ... if success." / "Function used to"). In a book of unwrapped lines only a line at the
     // margin goes on.
-    const bool same_depth = indent == pl_prev_indent ||
+    // Across a page break the text's columns move with the page's margin; the PDF states where
+    // each line stands, and the text block moves as its right edge does from page to page.
+    const bool same_depth_across =
+        facts && pl_prev_facts_known && pl_page != prev_text_page &&
+        abs((int)facts->left - (int)pl_prev_facts.left -
+            (pl_facts_edge[(facts->flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0] -
+             pl_facts_edge[(pl_prev_facts.flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0])) <= facts->font_size;
+    const bool same_depth = indent == pl_prev_indent || same_depth_across ||
                             (indent == pl_prev_item_indent && (prev.open_end || !cur.capital));
     // A tab sets a line deeper than a first-line indent of blanks: a term's definition.
     bool after_first_line_indent = indent < pl_prev_indent && pl_para_lines == 1 &&
@@ -1211,8 +1403,15 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     }
     if (prev.heading && cur.capital) goes_on = false;  // a numbered heading and its text
     if (cur.quote != prev.quote) goes_on = false;     // a quotation and the reply to it
+    // Across a page break no gap tells a section's start; a heading set larger than the line
+    // before it does.
+    if (facts && pl_prev_facts_known && pl_page != prev_text_page &&
+        facts->font_size * 10 > pl_prev_facts.font_size * 11)
+      goes_on = false;
     joins = goes_on;
   }
+  if (joins) pl_held_empty = 0;  // the page's margin: the paragraph runs on
+  if (!FlushEmptyLines(pass)) return 0;
   // Rows, code, separators and contents entries are paragraphs of their own; so is what follows
   // a divider's form feed. A line that stops so short that only an unusually long word could
   // have made it full ends its paragraph here, unless its sentence runs on: after a comma or a cut
@@ -1237,6 +1436,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     pl_para_right = pl_prev_facts.right;
   pl_prev_facts_known = facts != nullptr;
   if (facts) pl_prev_facts = *facts;
+  pl_prev_block_edge = pl_line_block_edge;
   pl_prev_page = pl_facts_page;
   pl_prev = cur;
   pl_prev_indent = row ? cur.last_cell : cur.text_indent;
@@ -1246,6 +1446,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
 
 char ParseLinesEnd(char pass) {
   if ((pass == 1 || pass == 2) && !line_list) return 0;
+  if (!FlushEmptyLines(pass)) return 0;
   if (!pl_last_line_finished) CloseParagraph(pass);
   return pl_too_many ? 0 : 1;
 }
@@ -1286,8 +1487,14 @@ char GetMaxLineWidthInTextFile() {
   unsigned char piece[kMaxWordPiece + 1];
   int piece_len = -1;
   uint32_t index = 0;
+  // Empty lines since the last kept text line, and that line's page: a page break's margin does
+  // not end the sentence or the word that runs over the break.
+  bool after_empty = false;
+  const bool hold = HoldsEmptyLines();
+  int page = 0, text_page = 0;
   while (ComFileReadLine(file, buffer, BOOK_READ_LIMIT)) {
     FactsNextLine(buffer);
+    if (buffer[0] == '\f') page++;
     if (!PageBreaksIncludeThisLineFromFile(index++)) continue;
     int len = (int)strlen(buffer);
     bytes += (uint64_t)len + 1;
@@ -1301,10 +1508,15 @@ char GetMaxLineWidthInTextFile() {
     if (text_len == 0) {
       pl_classifier.EmptyLine();
       neighbour.present = false;
-      piece_len = -1;
-      cut_end = -1;
+      after_empty = true;
       continue;
     }
+    if (after_empty && !(hold && page != text_page)) {
+      piece_len = -1;
+      cut_end = -1;
+    }
+    after_empty = false;
+    text_page = page;
     // The body is measured on its prose and items: rows, code and contents run to other widths,
     // and so may any line with a column gap or a statement's end.
     const PrintedLine l = pl_classifier.Next(line, text_len, true, pl_line_facts);
