@@ -753,76 +753,149 @@ std::vector<BlockEdge> pl_block_edges;
 size_t pl_block_at;          // the first run that may still hold the record being read
 int pl_line_block_edge;      // the edge of the line being read, 0 where the body's edge holds
 int pl_prev_block_edge;      // and of the open paragraph's last line
-// The fewest lines of such a run, the least share of the body's measure it spans (per cent), and
-// how far inside the body's edge it must end (in font sizes).
+// The lines a run holds more than, and a page at least, to be measured as a block; how far apart
+// its lines' ends may stand (per cent of its width); the least share of the body's measure it spans
+// (per cent), and how far inside the body's edge it must end (in font sizes).
 const int kBlockLines = 3;
+const int kBlockPageLines = 8;
+const int kBlockBand = 25;
 const int kBlockWidth = 40;
 const int kBlockInside = 2;
+// How many records may part a short run from the block above it (empty lines, runs of one line, a
+// page's foot and head).
+const uint64_t kBlockBetween = 200;
 // The font size of most of the body's lines, in half points.
 int pl_facts_body_size;
 
-// Gathers, as the facts are measured, the runs of proportional lines set one below the other at
-// their own spacing (an empty line, a page, a change of size or a jump of the left edge ends one)
-// that read as text wrapped at an edge of their own: every line but the last (all but one of them
-// in a longer run) stops where the next line's first word would not have fitted within the run's
-// widest line. A poem's or a list's lines stop short of that. They are candidates for a block
-// measured by its own edge, kept once the body's edge is known.
+// Gathers, as the facts are measured, the blocks of text that keep to a band of right ends of their
+// own well inside the body's edge (a plain-text file quoted in a proportional font, a ragged
+// appendix, a narrower quotation), and keeps them once that edge is known. Such a text was wrapped
+// by its characters, so its lines end anywhere in its band: a line that reaches the band is full,
+// and one that stops short of it (a paragraph's last, a heading) is not. Two kinds of block:
+//  - a whole page whose proportional lines (a third of them, the shortest, aside: paragraphs' last
+//    lines, headings) end within a quarter of their width of each other, well inside the body;
+//  - on other pages, a run of lines set one below the other at their own spacing (an empty line, a
+//    change of size or a jump of the left edge ends it) whose lines but the last do so, the last
+//    not passing them by more than two font sizes (a poem's or a list's lines end where they will);
+//    a shorter run goes with the block above it when its widest line ends in that block's band.
 class BlockRun {
  public:
   void Add(uint64_t record, const BookLineFacts& f, bool prose) {
     const int size = f.font_size * 2;  // quarter points
-    const bool goes_on = prose && !rights_.empty() && f.font_size == last_.font_size &&
+    // A page ends where the parity turns or the lines start again from the top.
+    const bool known = (f.flags & BOOK_FACTS_KNOWN) != 0;
+    if (known && page_lines_ > 0 &&
+        (((f.flags ^ page_last_.flags) & BOOK_FACTS_ODD_PAGE) || f.baseline < page_last_.baseline))
+      EndPage();
+    if (known) {
+      if (page_lines_++ == 0) page_first_ = record;
+      page_last_ = f;
+      page_last_record_ = record;
+      if (prose) {
+        page_rights_.push_back(f.right);
+        page_left_ = page_rights_.size() == 1 ? f.left : std::min(page_left_, f.left);
+        page_size_ = f.font_size;
+      }
+    }
+    const bool goes_on = prose && count_ > 0 && f.font_size == last_.font_size &&
                          ((f.flags ^ last_.flags) & BOOK_FACTS_ODD_PAGE) == 0 && f.baseline > last_.baseline &&
                          f.baseline - last_.baseline <= size * 3 / 2 && abs((int)f.left - (int)last_.left) <= size * 4;
     if (!goes_on) End();
     if (!prose) return;
-    if (rights_.empty()) first_ = record, left_ = f.left;
-    if (f.left < left_) left_ = f.left;
-    rights_.push_back(f.right);
-    first_words_.push_back(f.first_word);
+    if (count_ == 0) {
+      first_ = record;
+      left_ = f.left;
+      rights_.clear();
+    } else {
+      rights_.push_back(last_.right);  // the line before is not the run's last
+    }
+    left_ = std::min(left_, f.left);
+    count_++;
     last_ = f;
   }
   void End() {
-    const size_t n = rights_.size();
-    if (n >= (size_t)kBlockLines) {
-      const int widest = *std::max_element(rights_.begin(), rights_.end());
-      const int64_t size = last_.font_size * 2;
-      size_t full = 0;
-      for (size_t i = 0; i + 1 < n; i++) {
-        const int64_t reach = (int64_t)rights_[i] + size * kFactsBlank / 100 + first_words_[i + 1];
-        full += reach * 100 >= (int64_t)widest * 100 - size * kFactsSlack;
-      }
-      if (full * 4 >= (n - 1) * 3)
-        candidates_.push_back({first_, first_ + n - 1, (uint16_t)widest, (uint16_t)left_,
-                               (uint8_t)last_.font_size, (last_.flags & BOOK_FACTS_ODD_PAGE) != 0});
+    if (count_ >= 2) {
+      std::sort(rights_.begin(), rights_.end());
+      const uint16_t widest = rights_.back(), low = Low(rights_);
+      if (last_.right <= widest + last_.font_size * 4)
+        runs_.push_back({first_, first_ + count_ - 1, widest, low, left_, last_.font_size,
+                         (last_.flags & BOOK_FACTS_ODD_PAGE) != 0,
+                         count_ > (uint32_t)kBlockLines && Banded(widest, low, left_)});
     }
-    rights_.clear();
-    first_words_.clear();
+    count_ = 0;
   }
-  // Keeps, into pl_block_edges, the candidates that span a good part of the body's measure and end
-  // well inside its edge.
-  void KeepNarrow() {
-    for (const Candidate& c : candidates_) {
-      const int edge = pl_facts_edge[c.odd ? 1 : 0], measure = edge - pl_facts_left[c.odd ? 1 : 0];
-      if (measure > 0 && (c.edge - c.left) * 100 >= measure * kBlockWidth &&
-          c.edge + c.size * 2 * kBlockInside <= edge)
-        pl_block_edges.push_back({c.first, c.last, c.edge});
+  void EndPage() {
+    if (page_rights_.size() >= (size_t)kBlockPageLines) {
+      std::sort(page_rights_.begin(), page_rights_.end());
+      // The widest lines: nine in ten of them (a line of a table or an address may stand out).
+      const uint16_t widest = page_rights_[page_rights_.size() * 9 / 10], low = Low(page_rights_);
+      if (Banded(widest, low, page_left_))
+        pages_.push_back({page_first_, page_last_record_, widest, low, page_left_, page_size_,
+                          (page_last_.flags & BOOK_FACTS_ODD_PAGE) != 0, true});
     }
-    std::vector<Candidate>().swap(candidates_);
+    page_rights_.clear();
+    page_lines_ = 0;
+  }
+  // Keeps, into pl_block_edges, the blocks that span a good part of the body's measure and end well
+  // inside its edge, each with the lower end of its band as its edge: the pages first, and the
+  // runs on the other pages.
+  void KeepNarrow() {
+    std::vector<Block> pages;
+    for (const Block& b : pages_)
+      if (Narrow(b)) pages.push_back(b);
+    size_t at = 0;
+    const Block* block = nullptr;  // the last run kept
+    uint16_t band_low = 0, band_high = 0;
+    for (const Block& r : runs_) {
+      while (at < pages.size() && pages[at].last < r.first) Keep(pages[at++]);
+      if (at < pages.size() && pages[at].first <= r.last) continue;  // on a page kept whole
+      const int size = r.size * 2;
+      const bool follows = block && r.first <= block->last + kBlockBetween &&
+                           abs((int)r.left - (int)block->left) <= size * 2 && r.widest + size >= band_low &&
+                           r.widest <= band_high + size * 4;
+      if (!Narrow(r) || !(r.banded || follows)) continue;
+      if (r.banded) band_low = r.low, band_high = r.widest;
+      pl_block_edges.push_back({r.first, r.last, band_low});
+      block = &r;
+    }
+    for (; at < pages.size(); at++) Keep(pages[at]);
+    std::vector<Block>().swap(runs_);
+    std::vector<Block>().swap(pages_);
   }
 
  private:
-  struct Candidate {
-    uint64_t first, last;
-    uint16_t edge, left;
+  struct Block {
+    uint64_t first, last;    // records
+    uint16_t widest, low, left;  // its band, and its left edge
     uint8_t size;
     bool odd;
+    bool banded;  // holds to its band (a run may be short, and go with the block above it)
   };
-  std::vector<uint16_t> rights_, first_words_;
+  static void Keep(const Block& page) { pl_block_edges.push_back({page.first, page.last, page.low}); }
+  // The band's lower end: the shortest third of the lines (sorted) left out.
+  static uint16_t Low(const std::vector<uint16_t>& sorted) {
+    return sorted[std::min(sorted.size() - 1, (sorted.size() + 2) / 3)];
+  }
+  static bool Banded(int widest, int low, int left) {
+    return widest > left && (widest - low) * 100 <= (widest - left) * kBlockBand;
+  }
+  static bool Narrow(const Block& b) {
+    const int edge = pl_facts_edge[b.odd ? 1 : 0], measure = edge - pl_facts_left[b.odd ? 1 : 0];
+    return measure > 0 && (b.widest - b.left) * 100 >= measure * kBlockWidth &&
+           b.widest + b.size * 2 * kBlockInside <= edge;
+  }
+  uint32_t count_ = 0;  // the run's lines
   uint64_t first_ = 0;
   uint16_t left_ = 0;
+  std::vector<uint16_t> rights_;  // of the run's lines but the last
   BookLineFacts last_ = {};
-  std::vector<Candidate> candidates_;
+  uint32_t page_lines_ = 0;
+  uint64_t page_first_ = 0, page_last_record_ = 0;
+  uint16_t page_left_ = 0;
+  uint8_t page_size_ = 0;
+  BookLineFacts page_last_ = {};
+  std::vector<uint16_t> page_rights_;
+  std::vector<Block> runs_, pages_;
 };
 
 void FactsClose() {
@@ -878,6 +951,7 @@ bool FactsOpen(void* text, bool measure) {
     prev = f;
   }
   run.End();
+  run.EndPage();
   FactsClose();
   pl_facts_on = known > 0 && fixed * 100 < known * kFixedPitchBook;
   if (!pl_facts_on) return false;
