@@ -741,16 +741,16 @@ const int kFactsFirstLineIndent = 4;
 const int kFactsHang = 2;
 // The right end of the open paragraph's lines before its last one, in quarter points (0 for none).
 int pl_para_right;
-// Where a run of lines keeps its right ends to a band of its own, well inside the body's edge (a
-// plain-text file quoted in a proportional font, a ragged appendix, a narrower quotation), its
-// lines are measured against the run's widest line instead: records first to last (0-based), and
-// that edge in quarter points. Found when the facts are measured; in record order.
+// Where a block of lines keeps its right ends to a band of its own, well inside the body's edge (a
+// plain-text file quoted in a proportional font, a ragged appendix), its lines are measured against
+// the band instead: records first to last (0-based), and the band's lower end in quarter points.
+// Found when the facts are measured (BlockRun, below); in record order.
 struct BlockEdge {
   uint64_t first, last;
   uint16_t edge;
 };
 std::vector<BlockEdge> pl_block_edges;
-size_t pl_block_at;          // the first run that may still hold the record being read
+size_t pl_block_at;          // the first block that may still hold the record being read
 int pl_line_block_edge;      // the edge of the line being read, 0 where the body's edge holds
 int pl_prev_block_edge;      // and of the open paragraph's last line
 // The lines a run holds more than, and a page at least, to be measured as a block; how far apart
@@ -764,8 +764,6 @@ const int kBlockInside = 2;
 // How many records may part a short run from the block above it (empty lines, runs of one line, a
 // page's foot and head).
 const uint64_t kBlockBetween = 200;
-// The font size of most of the body's lines, in half points.
-int pl_facts_body_size;
 
 // Gathers, as the facts are measured, the blocks of text that keep to a band of right ends of their
 // own well inside the body's edge (a plain-text file quoted in a proportional font, a ragged
@@ -797,6 +795,7 @@ class BlockRun {
         page_size_ = f.font_size;
       }
     }
+
     const bool goes_on = prose && count_ > 0 && f.font_size == last_.font_size &&
                          ((f.flags ^ last_.flags) & BOOK_FACTS_ODD_PAGE) == 0 && f.baseline > last_.baseline &&
                          f.baseline - last_.baseline <= size * 3 / 2 && abs((int)f.left - (int)last_.left) <= size * 4;
@@ -806,10 +805,14 @@ class BlockRun {
       first_ = record;
       left_ = f.left;
       rights_.clear();
+      reaches_.clear();
+      first_words_.clear();
     } else {
       rights_.push_back(last_.right);  // the line before is not the run's last
+      reaches_.push_back(Reach(last_, f));
     }
     left_ = std::min(left_, f.left);
+    first_words_.push_back(f.first_word);
     count_++;
     last_ = f;
   }
@@ -817,7 +820,8 @@ class BlockRun {
     if (count_ >= 2) {
       std::sort(rights_.begin(), rights_.end());
       const uint16_t widest = rights_.back(), low = Low(rights_);
-      if (last_.right <= widest + last_.font_size * 4)
+      if (last_.right <= widest + last_.font_size * 4 && Wrapped(reaches_, widest, last_.font_size) &&
+          !Listing(first_words_))
         runs_.push_back({first_, first_ + count_ - 1, widest, low, left_, last_.font_size,
                          (last_.flags & BOOK_FACTS_ODD_PAGE) != 0,
                          count_ > (uint32_t)kBlockLines && Banded(widest, low, left_)});
@@ -872,6 +876,29 @@ class BlockRun {
     bool banded;  // holds to its band (a run may be short, and go with the block above it)
   };
   static void Keep(const Block& page) { pl_block_edges.push_back({page.first, page.last, page.low}); }
+  // How far a line and the next line's first word reach, in quarter points.
+  static uint16_t Reach(const BookLineFacts& line, const BookLineFacts& next) {
+    return (uint16_t)std::min(65535, line.right + line.font_size * 2 * kFactsBlank / 100 + next.first_word);
+  }
+  // Whether lines reaching so far (a line and the next one's first word) read as text wrapped at
+  // the widest line: at least half of them would not have fitted the next word in it. Lines of
+  // code, a listing or a poem of like lengths stop short of it with their next word.
+  static bool Wrapped(const std::vector<uint16_t>& reaches, int widest, int font_size) {
+    size_t full = 0;
+    for (uint16_t r : reaches) full += (int64_t)r * 100 >= (int64_t)widest * 100 - font_size * 2 * kFactsSlack;
+    return !reaches.empty() && full * 2 >= reaches.size();
+  }
+  // Whether most lines open with a word of one width: the lines of a listing, one command after
+  // another ("curl --data-urlencode ..."), which a wrapped text's lines do not.
+  static bool Listing(std::vector<uint16_t>& first_words) {
+    std::sort(first_words.begin(), first_words.end());
+    size_t most = 0;
+    for (size_t i = 0, j; i < first_words.size(); i = j) {
+      for (j = i; j < first_words.size() && first_words[j] == first_words[i];) j++;
+      most = std::max(most, j - i);
+    }
+    return most * 2 > first_words.size();
+  }
   // The band's lower end: the shortest third of the lines (sorted) left out.
   static uint16_t Low(const std::vector<uint16_t>& sorted) {
     return sorted[std::min(sorted.size() - 1, (sorted.size() + 2) / 3)];
@@ -887,7 +914,9 @@ class BlockRun {
   uint32_t count_ = 0;  // the run's lines
   uint64_t first_ = 0;
   uint16_t left_ = 0;
-  std::vector<uint16_t> rights_;  // of the run's lines but the last
+  std::vector<uint16_t> rights_;   // of the run's lines but the last
+  std::vector<uint16_t> reaches_;  // of the same lines, with the next line's first word
+  std::vector<uint16_t> first_words_;  // of all its lines
   BookLineFacts last_ = {};
   uint32_t page_lines_ = 0;
   uint64_t page_first_ = 0, page_last_record_ = 0;
@@ -923,8 +952,6 @@ bool FactsOpen(void* text, bool measure) {
   memset(edges, 0, sizeof(edges));
   memset(lefts, 0, sizeof(lefts));
   memset(gaps, 0, sizeof(gaps));
-  static uint32_t sizes[256];      // proportional lines by their font size
-  memset(sizes, 0, sizeof(sizes));
   uint64_t known = 0, fixed = 0, lines[2] = {0, 0}, samples = 0;
   BookLineFacts f, prev = {};
   std::vector<BlockEdge>().swap(pl_block_edges);
@@ -936,7 +963,6 @@ bool FactsOpen(void* text, bool measure) {
     fixed += is_known && !prose;
     run.Add(record, f, prose);
     if (prose) {
-      sizes[f.font_size]++;
       const int odd = (f.flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0;
       edges[odd][f.right / 4 < 4095 ? f.right / 4 : 4095]++;
       lefts[odd][f.left / 4 < 4095 ? f.left / 4 : 4095]++;
@@ -955,9 +981,6 @@ bool FactsOpen(void* text, bool measure) {
   FactsClose();
   pl_facts_on = known > 0 && fixed * 100 < known * kFixedPitchBook;
   if (!pl_facts_on) return false;
-  pl_facts_body_size = 0;
-  for (int n = 1; n < 256; n++)
-    if (sizes[n] > sizes[pl_facts_body_size]) pl_facts_body_size = n;
   for (int odd = 0; odd < 2; odd++) {
     // A parity of few lines (a book of one page) takes the other's edge.
     const int other = lines[odd] >= (uint64_t)kFactsMinSamples || lines[odd] >= lines[1 - odd] ? odd : 1 - odd;
@@ -991,6 +1014,7 @@ bool FactsOpen(void* text, bool measure) {
 // included); pl_line_facts then points at it when it is known and the facts are used.
 void FactsNextLine(const char* line) {
   pl_line_facts = nullptr;
+  pl_line_block_edge = 0;
   if (!pl_facts_file) return;
   // A line longer than a read arrives in pieces, which the records do not count: the facts are of
   // no use from there on.
@@ -1024,7 +1048,7 @@ bool FactsCut(const BookLineFacts& prev, const BookLineFacts& cur, bool same_pag
   const int64_t size = prev.font_size * 2;  // quarter points
   const int edge = pl_facts_edge[(prev.flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0];
   const int64_t reach = (int64_t)prev.right + size * kFactsBlank / 100 + cur.first_word;
-  // A block that keeps to an edge of its own is full where its widest lines end.
+  // A block that keeps to a band of right ends of its own is full where a line reaches the band.
   const int block = pl_prev_block_edge > 0 && pl_prev_block_edge < edge ? pl_prev_block_edge : edge;
   // A block set narrower than the text (a quotation) has an edge of its own, where its justified
   // lines end together: the line after, or one before in the paragraph, ends where this one does.
@@ -1702,6 +1726,7 @@ char ReadLinesIntoMemory() {
   bool quit;
   const char ok = RunPass("ReadLinesIntoMemory", 2, &quit);
   ForgetClassifiedLines();
-  pl_joined_words.Clear();  // the passes are done with the cut words
+  pl_joined_words.Clear();  // the passes are done with the cut words and the blocks' edges
+  std::vector<BlockEdge>().swap(pl_block_edges);
   return ok;
 }
