@@ -744,7 +744,9 @@ int pl_para_right;
 // Where a block of lines keeps its right ends to a band of its own, well inside the body's edge (a
 // plain-text file quoted in a proportional font, a ragged appendix), its lines are measured against
 // the band instead: records first to last (0-based), and the band's lower end in quarter points.
-// Found when the facts are measured (BlockRun, below); in record order.
+// Found when the facts are measured (BlockRun, below); in record order. A page of plain text
+// without a band (short lines of lists among it) has an edge of 0: the body's edge holds, and the
+// characters tell where a sentence runs on, as they do in every such block.
 struct BlockEdge {
   uint64_t first, last;
   uint16_t edge;
@@ -753,6 +755,8 @@ std::vector<BlockEdge> pl_block_edges;
 size_t pl_block_at;          // the first block that may still hold the record being read
 int pl_line_block_edge;      // the edge of the line being read, 0 where the body's edge holds
 int pl_prev_block_edge;      // and of the open paragraph's last line
+bool pl_line_in_block;       // the line being read stands in such a block (or on a page of plain
+bool pl_prev_in_block;       // text without a band), and the open paragraph's last line
 // The lines a run holds more than, and a page at least, to be measured as a block; how far apart
 // its lines' ends may stand (per cent of its width); the least share of the body's measure it spans
 // (per cent), and how far inside the body's edge it must end (in font sizes).
@@ -771,7 +775,8 @@ const uint64_t kBlockBetween = 200;
 // by its characters, so its lines end anywhere in its band: a line that reaches the band is full,
 // and one that stops short of it (a paragraph's last, a heading) is not. Two kinds of block:
 //  - a whole page whose proportional lines (a third of them, the shortest, aside: paragraphs' last
-//    lines, headings) end within a quarter of their width of each other, well inside the body;
+//    lines, headings) end within a quarter of their width of each other, well inside the body (a
+//    page whose lines end well inside it without such a band is kept too, without an edge);
 //  - on other pages, a run of lines set one below the other at their own spacing (an empty line, a
 //    change of size or a jump of the left edge ends it) whose lines but the last do so, the last
 //    not passing them by more than two font sizes (a poem's or a list's lines end where they will);
@@ -833,9 +838,11 @@ class BlockRun {
       std::sort(page_rights_.begin(), page_rights_.end());
       // The widest lines: nine in ten of them (a line of a table or an address may stand out).
       const uint16_t widest = page_rights_[page_rights_.size() * 9 / 10], low = Low(page_rights_);
-      if (Banded(widest, low, page_left_))
-        pages_.push_back({page_first_, page_last_record_, widest, low, page_left_, page_size_,
-                          (page_last_.flags & BOOK_FACTS_ODD_PAGE) != 0, true});
+      // A page that is not banded (lists of short lines among the text) is still plain text: its
+      // characters tell where a sentence runs on.
+      const bool banded = Banded(widest, low, page_left_);
+      pages_.push_back({page_first_, page_last_record_, widest, banded ? low : (uint16_t)0, page_left_, page_size_,
+                        (page_last_.flags & BOOK_FACTS_ODD_PAGE) != 0, banded});
     }
     page_rights_.clear();
     page_lines_ = 0;
@@ -942,6 +949,7 @@ bool FactsOpen(void* text, bool measure) {
   pl_prev_facts_known = false;
   pl_block_at = 0;
   pl_line_block_edge = 0;
+  pl_line_in_block = false;
   if (!measure && !pl_facts_on) return false;
   pl_facts_file = BookLineFactsOpen(text_filename, ComFileGetSize64(text), &pl_facts_lines);
   if (!pl_facts_file) return false;
@@ -1015,6 +1023,7 @@ bool FactsOpen(void* text, bool measure) {
 void FactsNextLine(const char* line) {
   pl_line_facts = nullptr;
   pl_line_block_edge = 0;
+  pl_line_in_block = false;
   if (!pl_facts_file) return;
   // A line longer than a read arrives in pieces, which the records do not count: the facts are of
   // no use from there on.
@@ -1026,9 +1035,8 @@ void FactsNextLine(const char* line) {
   const uint64_t record = pl_facts_read++;
   for (const char* p = line; *p == '\f'; p++) pl_facts_page++;
   while (pl_block_at < pl_block_edges.size() && pl_block_edges[pl_block_at].last < record) pl_block_at++;
-  pl_line_block_edge = pl_block_at < pl_block_edges.size() && pl_block_edges[pl_block_at].first <= record
-                           ? pl_block_edges[pl_block_at].edge
-                           : 0;
+  pl_line_in_block = pl_block_at < pl_block_edges.size() && pl_block_edges[pl_block_at].first <= record;
+  pl_line_block_edge = pl_line_in_block ? pl_block_edges[pl_block_at].edge : 0;
   if (pl_facts_on && (pl_facts.flags & BOOK_FACTS_KNOWN)) pl_line_facts = &pl_facts;
 }
 
@@ -1445,8 +1453,9 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     if (facts && pl_prev_facts_known) {
       // The PDF states where the printer cut: a line that stops short ends its paragraph, whatever
       // case the next line opens in.
+      // In plain text set in a proportional font its characters also tell: a sentence runs on.
       full = FactsCut(pl_prev_facts, *facts, pl_prev_page == pl_facts_page);
-      runs_on = false;
+      if (!pl_prev_in_block) runs_on = false;
     }
     // The line goes on with the open paragraph when it stands where the paragraph's last line
     // stood (an indented block is one paragraph), or further out after a first line set in by a
@@ -1535,6 +1544,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   pl_prev_facts_known = facts != nullptr;
   if (facts) pl_prev_facts = *facts;
   pl_prev_block_edge = pl_line_block_edge;
+  pl_prev_in_block = pl_line_in_block;
   pl_prev_page = pl_facts_page;
   pl_prev = cur;
   pl_prev_indent = row ? cur.last_cell : cur.text_indent;
