@@ -4,6 +4,10 @@
 // Every file line goes through the page-break keep test first.
 #include "BookParagraphs.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bitset>
 #include <cstdint>
@@ -68,6 +72,7 @@ const int kMaxWordPiece = 63;
 const size_t kJoinedWordsFloor = 256 * 1024;
 unsigned char pl_piece[kMaxWordPiece + 1];
 int pl_piece_len;  // -1: no trailing hyphen; 0: a hyphen after a piece too long to look up
+unsigned char pl_piece_end;  // the letter before the trailing hyphen
 
 // Letters of the single-byte text: ASCII and the Latin-1 letters.
 // Looked up in a table: the word check of the first pass asks it of every byte of the book.
@@ -169,6 +174,9 @@ struct PrintedLine {
   int16_t first_word = 0;    // bytes of its first word
   int16_t last_cell = 0;     // a row's: where the text after its last column gap starts
   int16_t length = 0;        // bytes of the whole line, as classified
+  // The same places in columns, a TAB taken to the next multiple of eight: where a line stands
+  // under another and how wide it is are seen on the page, not in bytes.
+  int16_t col = 0, text_col = 0, item_col = -1, end_col = 0, last_cell_col = 0;
 };
 static_assert(BOOK_READ_LIMIT <= INT16_MAX, "a line's columns fit the line record");
 
@@ -219,11 +227,15 @@ int EntryMark(const unsigned char* p, int len, bool* sentence_mark) {
     at++;
   }
   if (p[0] == '-' && (IsLetter(p[1]) || (p[1] == '-' && IsLetter(p[2])))) {
-    // An option, perhaps with one argument, then a gap of two blanks or more before its text.
+    // An option, perhaps with one argument, then a gap of two blanks or more before its text. A
+    // sentence cut by the printer may put one at a line's start ("neither the -c nor the" / "-s
+    // option  has  been supplied").
+    *sentence_mark = true;
     int at = 1;
     for (int words = 0; words < 2; words++) {
       while (p[at] && !IsBlank(p[at])) at++;
       if (IsBlank(p[at]) && IsBlank(p[at + 1])) return LeadingBlanks(p + at + 2) || p[at + 2] ? at : 0;
+      if (p[at] == '\t' && p[at + 1]) return at;  // a TAB reaches the text's column by itself
       if (!IsBlank(p[at]) || p[at + 1] == '-') return 0;
       at++;
     }
@@ -269,10 +281,22 @@ bool EndsInPageNumber(const unsigned char* line, int start, int end) {
 // of the PDF conversion spread their words by one or two; a few spread every gap wider, and are
 // taken for rows (measured: the cuts they cost are few against the rows they keep apart).
 bool HasColumnGap(const unsigned char* line, int start, int end) {
-  // Eight bytes at a time, the windows overlapping so that every run of three blanks lies whole
-  // in one: the classifier asks this of every line of a book.
+  // The classifier asks this of every line of a book: sixteen bytes at a time where the processor
+  // compares them at once, a run of blanks carried from one block to the next; else eight bytes at
+  // a time, the windows overlapping so that every run of three blanks lies whole in one.
   static_assert(kColumnGap == 3, "the fast search looks for three blanks");
   int i = start;
+#ifdef __SSE2__
+  const __m128i blank16 = _mm_set1_epi8(' ');
+  uint32_t carry = 0;  // the blanks that ended the block before, as bits below bit 0 (bits 0 and 1 here)
+  for (; i + 16 <= end; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+    const uint32_t m = ((uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, blank16)) << 2) | carry;
+    if (m & (m >> 1) & (m >> 2)) return true;
+    carry = m >> 16;  // the last two bytes' bits
+  }
+  if (i > start) i -= (carry & 2) ? ((carry & 1) ? 2 : 1) : 0;  // the blanks that may begin a run
+#endif
   for (; i + 8 <= end; i += 6) {
     uint64_t x;
     memcpy(&x, line + i, 8);
@@ -357,15 +381,61 @@ int TextIndent(const unsigned char* line, uint32_t len, uint8_t* quote) {
   return lead < (int)len ? lead : (int)len;
 }
 
+const int kTabStop = 8;
+
+// The bytes of the word that opens p (n bytes): up to its first blank.
+int WordLength(const unsigned char* p, int n) {
+  int i = 0;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: the classifier measures the first word of every line twice.
+  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, tab)));
+    if (m) return i + __builtin_ctz((unsigned)m);
+  }
+#endif
+  while (i < n && !IsBlank(p[i])) i++;
+  return i;
+}
+
+// The column that byte at of the line stands in, its TABs expanded from byte `from` (at column
+// `col`) on.
+int ColumnOf(const unsigned char* line, int at, int from = 0, int col = 0) {
+  for (int i = from; i < at; i++) col = line[i] == '\t' ? (col / kTabStop + 1) * kTabStop : col + 1;
+  return col < INT16_MAX ? col : INT16_MAX;
+}
+
 // Classifies the lines of a book in order; the code blocks of a printed book carry from line to
 // line, and an empty line or a line set further out ends them.
 class LineClassifier {
  public:
   void Reset() { code_indent_ = -1; }
   void EmptyLine() { code_indent_ = -1; }
+  // Whether the book's lines may hold TABs (until the width pass has seen them all, they may).
+  void SetMayHoldTabs(bool may) { may_hold_tabs_ = may; }
   // facts: what the PDF states of the line, null where the book states nothing (or its facts are
   // not used): then its characters alone decide.
-  PrintedLine Next(const unsigned char* line, uint32_t len, bool printed, const BookLineFacts* facts = nullptr) {
+  // plain: the line is known to be plain prose; only its indentation and ends are measured.
+  PrintedLine Next(const unsigned char* line, uint32_t len, bool printed, const BookLineFacts* facts = nullptr,
+                   bool plain = false) {
+    PrintedLine l = Classify(line, len, printed, facts, plain);
+    l.col = l.indent, l.text_col = l.text_indent, l.item_col = l.item_indent, l.end_col = l.end;
+    l.last_cell_col = l.last_cell;
+    // Most lines hold no TAB, which one search tells (none where the whole book holds none).
+    if (l.end > 0 && may_hold_tabs_ && memchr(line, '\t', (size_t)l.end)) {
+      l.col = (int16_t)ColumnOf(line, l.indent);
+      l.text_col = (int16_t)ColumnOf(line, l.text_indent, l.indent, l.col);
+      if (l.item_indent >= 0) l.item_col = (int16_t)ColumnOf(line, l.item_indent);
+      l.end_col = (int16_t)ColumnOf(line, l.end, l.text_indent, l.text_col);
+      if (l.last_cell > 0) l.last_cell_col = (int16_t)ColumnOf(line, l.last_cell);
+    }
+    return l;
+  }
+
+ private:
+  PrintedLine Classify(const unsigned char* line, uint32_t len, bool printed, const BookLineFacts* facts,
+                       bool plain) {
     PrintedLine l;
     if (len > BOOK_READ_LIMIT) len = BOOK_READ_LIMIT;  // a line handed in whole, not read
     l.length = (int16_t)len;
@@ -374,7 +444,7 @@ class LineClassifier {
     while (end > l.indent && IsBlank(line[end - 1])) end--;
     l.end = (int16_t)end;
     const unsigned char* p = line + l.indent;
-    while (l.indent + l.first_word < end && !IsBlank(p[l.first_word])) l.first_word++;
+    l.first_word = (int16_t)WordLength(p, end - l.indent);
     l.text_indent = l.indent;
     if (end > l.indent) {
       const unsigned char last = line[end - 1];
@@ -385,6 +455,11 @@ class LineClassifier {
       l.lower_start = IsLower(line[l.indent]);
     }
     l.tab_indent = memchr(line, '\t', (size_t)l.indent) != nullptr;
+    if (plain) {
+      code_indent_ = -1;
+      l.capital = IsUpper(line[l.text_indent]);
+      return l;
+    }
     bool symbols_only = end > l.indent;
     for (int i = l.indent; i < end && symbols_only; i++)
       symbols_only = IsBlank(line[i]) || !(IsLetter(line[i]) || IsDigit(line[i]));
@@ -455,19 +530,21 @@ class LineClassifier {
     return l;
   }
 
- private:
+  bool may_hold_tabs_ = true;
   int code_indent_ = -1;  // the indent of the code block the last line stood in, -1 outside one
 };
 LineClassifier pl_classifier;
 // Two bits for every kept line, by its place: a line's record would cost more than the line in
 // a book of short lines. The width pass, seeing each line's neighbours, sets the first where a
 // neighbour confirms a column gap, a statement's ";" or a listing's number, so that the line
-// stands apart; the first parser pass, which classifies every line, reads it and writes in its
-// stead what it decided: whether the line goes on with the open paragraph (first bit) and whether
-// the paragraph ends after it (second). The two other passes replay these decisions.
+// stands apart, and the second where the line is plain prose (no mark, gap, statement or number
+// of any kind), which the first parser pass then classifies by its ends alone; that pass, which
+// classifies every line, reads them and writes in their stead what it decided: whether the line
+// goes on with the open paragraph (first bit) and whether the paragraph ends after it (second).
+// The two other passes replay these decisions.
 class LineMarks {
  public:
-  static const int kApart = 0, kJoins = 0, kCloses = 1;
+  static const int kApart = 0, kPlain = 1, kJoins = 0, kCloses = 1;
   void Clear() {
     std::vector<uint8_t>().swap(bits_);
     size_ = 0;
@@ -527,7 +604,7 @@ struct NeighbourLine {
   PrintedLine line;
   size_t place = 0;
   bool code = false;  // code, by its own bytes or by its neighbour
-  std::string bytes;
+  const unsigned char* bytes = nullptr;  // in a read buffer that the width pass keeps for it
 };
 
 // The neighbour checks between the kept line cur (at place) and the non-empty line before it.
@@ -537,9 +614,9 @@ void MarkApartByNeighbours(NeighbourLine* prev, const PrintedLine& cur, const un
   bool code = cur.kind == LineKind::kCode || (cur.kind == LineKind::kSeparator && (last == '{' || last == '}'));
   if (prev->present) {
     const PrintedLine& p = prev->line;
-    const unsigned char* pb = (const unsigned char*)prev->bytes.data();
+    const unsigned char* pb = prev->bytes;
     bool cur_apart = false, prev_apart = false;
-    if (cur.gap && SharesGapColumn(line, cur.indent, cur.end, pb, (int)prev->bytes.size())) cur_apart = true;
+    if (cur.gap && SharesGapColumn(line, cur.indent, cur.end, pb, p.length)) cur_apart = true;
     if (p.gap && SharesGapColumn(pb, p.indent, p.end, line, cur.length)) prev_apart = true;
     // Statements stand among code, or one after another ("glp_arc *a;" / "int i, ret;").
     if (cur.semicolon && (prev->code || p.semicolon)) cur_apart = code = true;
@@ -552,7 +629,7 @@ void MarkApartByNeighbours(NeighbourLine* prev, const PrintedLine& cur, const un
   prev->line = cur;
   prev->place = place;
   prev->code = code;
-  prev->bytes.assign((const char*)line, (size_t)cur.length);
+  prev->bytes = line;
 }
 
 // The words that a hyphen at a line's end cuts in two, joined and in lowercase, gathered by the
@@ -688,13 +765,26 @@ const int kFullLineSlack = 10;  // per cent of the body width
 // sentence (a line ending in a lowercase letter or a comma before a lowercase line): nine in ten
 // of those reach it. Books of few such cuts take the body width less the slack.
 int pl_full_reach;
+// The reach below which no line end is the printer's: three quarters of the wrapped width.
+int pl_never_cut;
+// The widest line of the block (the lines since the last empty one) before the line at hand: a
+// block wrapped narrower than the book (a README's paragraphs wrapped by hand, a quotation) is
+// full at its own width, never below pl_never_cut, for the prose that goes on in it (a list's
+// next item is measured by the book's width).
+int pl_block_width;
+// The open paragraph's widest line, and the column where its text hangs when it opened with a list
+// mark (-1 otherwise): a line set under that text that goes on with the item's sentence (opens in
+// lowercase, or follows a comma) goes on with the item wherever the item's own width would not have
+// held its first word, however narrow the author wrapped the item.
+int pl_para_width;
+int pl_para_hang = -1;
 const int kFewCuts = 20;
 int FullLineWidth() { return pl_full_reach; }
 // The longest first word that is taken to have been pushed to the next line.
 const int kLongFirstWord = 15;
 // 1 when the line fills two thirds of the width or more: a sentence that it ends inside runs on
 // into the next line. A line stopping shorter after a word is the author's (a poem's, a list's).
-bool ReachesMostOfTheWidth(const PrintedLine& l) { return l.end * 3 >= FullLineWidth() * 2; }
+bool ReachesMostOfTheWidth(const PrintedLine& l) { return l.end_col * 3 >= FullLineWidth() * 2; }
 
 // ---- What a PDF states of its lines ----
 // A converted PDF comes with the facts of each of its text file's lines (BookLineFacts.h), read in
@@ -1093,12 +1183,34 @@ bool IsJoiningWord(const unsigned char* p, uint32_t n) {
   return false;
 }
 
-// The rest of a word that a line-end hyphen cut, opening the next line's text: its length, 0 when
-// the text does not open with one.
-uint32_t CutWordRest(const unsigned char* text) {
+// The rest of a word that a line-end hyphen cut after the letter piece_end, opening the next line's
+// text: its length, 0 when the text does not open with one. A word in capitals goes on in
+// capitals ("PAR-" / "TIES"); any word may go on in lowercase.
+uint32_t CutWordRest(const unsigned char* text, unsigned char piece_end) {
   uint32_t n = LowercaseWord(text);
+  if (!n && IsUpper(piece_end)) {
+    while (IsUpper(text[n])) n++;
+    if (IsLetter(text[n])) n = 0;  // "Known": a capitalised word, not a word's rest
+  }
   if (n && (text[n] == 0 || IsBlank(text[n])) && IsJoiningWord(text, n)) return 0;
   return n;
+}
+
+// The share of a book's lines (per cent) shaped as source code from which on it is a source
+// file: a tutorial's prose between its listings stays far below, a C file far above (one line in
+// four or more even in a header of long comments).
+const int kSourceFile = 20;
+
+// 1 when the text (n bytes, from its first non-blank) is shaped as a line of C-like source code:
+// it ends a statement or a block, or is a preprocessor line or a comment's first or last line.
+bool IsCodeShaped(const unsigned char* t, int n) {
+  const unsigned char last = t[n - 1];
+  if (last == ';' || last == '{' || last == '}') return true;
+  if (t[0] == '#') {
+    const int at = 1 + LeadingBlanks(t + 1);
+    return at < n && IsLower(t[at]);
+  }
+  return n >= 2 && ((t[0] == '/' && t[1] == '*') || (t[0] == '*' && t[1] == '/'));
 }
 
 // 1 when the book is HTML or OPF, by the name the reader opened it by.
@@ -1229,7 +1341,7 @@ void AddLine(char pass, const unsigned char* line, uint32_t len, int indent, boo
       text = line + indent;
       text_len = len - (uint32_t)indent;
       blank = true;
-      uint32_t word = pl_piece_len >= 0 ? CutWordRest(text) : 0;
+      uint32_t word = pl_piece_len >= 0 ? CutWordRest(text, pl_piece_end) : 0;
       if (word) {
         // A word cut by the hyphen at the end of the last line: joined without the blank, and
         // without the hyphen when the book holds the word whole elsewhere.
@@ -1247,6 +1359,7 @@ void AddLine(char pass, const unsigned char* line, uint32_t len, int indent, boo
     const unsigned char* piece = nullptr;
     pl_piece_len = HyphenPiece(line, len, &piece);
     if (pl_piece_len > 0) memcpy(pl_piece, piece, (size_t)pl_piece_len);
+    pl_piece_end = line[len - 2];
   }
   if (closes) CloseParagraph(pass);
 }
@@ -1326,6 +1439,7 @@ char ParseLinesStart() {
   pl_para_lines = 0;
   pl_piece_len = -1;
   pl_classifier.Reset();
+  pl_block_width = 0;
   pl_line_at = 0;
   pl_gap_at = 0;
   pl_page = 0;
@@ -1373,6 +1487,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   uint32_t len = (uint32_t)strlen((const char*)line);
   if (len == 0) {
     pl_classifier.EmptyLine();
+    pl_block_width = 0;
     pl_after_empty = true;
     if (HoldsEmptyLines()) {
       pl_held_empty++;
@@ -1421,7 +1536,8 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   // The first pass classifies the line from its bytes, or from what the PDF states of it; the
   // width pass told what its neighbours set apart.
   const BookLineFacts* facts = pl_line_facts;
-  PrintedLine cur = pl_classifier.Next(line, len, pl_printed_lines, facts);
+  PrintedLine cur = pl_classifier.Next(line, len, pl_printed_lines, facts,
+                                       pl_printed_lines && pl_marks.Get(place, LineMarks::kPlain));
   if (pl_printed_lines && pl_marks.Get(place, LineMarks::kApart) && cur.kind != LineKind::kSeparator)
     cur.kind = cur.gap && !cur.semicolon && cur.number < 0 ? LineKind::kTableRow : LineKind::kCode;
   // A statement's end that no neighbour confirmed is still code where it stops well short of the
@@ -1429,7 +1545,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   const bool statement = pl_printed_lines && cur.semicolon && cur.kind == LineKind::kProse;
   if (statement && (!ReachesMostOfTheWidth(cur) || (!pl_last_line_finished && pl_prev.colon_end)))
     cur.kind = LineKind::kCode;
-  const int indent = cur.indent;
+  const int indent = cur.col;
   // A vertical gap wider than the body's spacing between two lines of one size sets the line apart
   // (a stanza, a block set off) where the text has no empty line to show it.
   if (facts && pl_prev_facts_known && !after_empty && pl_prev_page == pl_facts_page &&
@@ -1448,8 +1564,17 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     // after it, or where a sentence plainly runs on from it into this line: after a comma or a
     // cut word, or after a word from a line that fills most of the width (a line stopping well
     // short after a word is the author's: a poem's, a one-word list's, a command's).
-    bool full = (int64_t)prev.end + 1 + cur.first_word >= (int64_t)FullLineWidth();
-    bool runs_on = cur.lower_start && (prev.soft_end || (prev.cut_end && ReachesMostOfTheWidth(prev)));
+    int reach = FullLineWidth();
+    if (!facts && cur.kind == LineKind::kProse && pl_block_width - pl_block_width * kFullLineSlack / 100 < reach)
+      reach = std::max(pl_block_width - pl_block_width * kFullLineSlack / 100, pl_never_cut);
+    if (!facts && pl_printed_lines && indent == pl_para_hang && cur.kind == LineKind::kProse &&
+        (cur.lower_start || prev.soft_end))
+      reach = std::min(reach, pl_para_width - pl_para_width * kFullLineSlack / 100);
+    bool full = (int64_t)prev.end_col + 1 + cur.first_word >= (int64_t)reach;
+    // Only the width tells where the printer cut; a word cut by a hyphen goes on whatever the
+    // width (the hyphen is the printer's too). Commas, lowercase letters and verse's missing stops
+    // are the author's as often as not.
+    bool runs_on = pl_piece_len >= 0 && CutWordRest(line + cur.indent, pl_piece_end) > 0;
     if (facts && pl_prev_facts_known) {
       // The PDF states where the printer cut: a line that stops short ends its paragraph, whatever
       // case the next line opens in.
@@ -1473,8 +1598,11 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     const bool same_depth = indent == pl_prev_indent || same_depth_across ||
                             (indent == pl_prev_item_indent && (prev.open_end || !cur.capital));
     // A tab sets a line deeper than a first-line indent of blanks: a term's definition.
+    // A first line set in by one TAB is as common as one set in by blanks.
+    const bool tab_first_line = pl_prev.tab_indent && pl_prev.indent == 1 && pl_prev_indent <= kTabStop;
     bool after_first_line_indent = indent < pl_prev_indent && pl_para_lines == 1 &&
-                                   pl_prev_indent - indent <= kFirstLineIndent && !cur.tab_indent;
+                                   (pl_prev_indent - indent <= kFirstLineIndent || tab_first_line) &&
+                                   !cur.tab_indent;
     // A PDF states the first line's indent in points; a fixed-width dump may set it in by more
     // blanks than a text book would ("       For example, if you" / "to the recipients"). Only a
     // body paragraph counts, its next line at the body's left edge (not a table's cell).
@@ -1523,9 +1651,12 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   // a divider's form feed. A line that stops so short that only an unusually long word could
   // have made it full ends its paragraph here, unless its sentence runs on: after a comma or a cut
   // word, or after a word where the line fills most of the width or goes on with a paragraph (a
-  // long address may follow "issue at"; a one-word list's items stand alone). Where the PDF states
-  // where the line ends, the next line's first word decides.
-  const bool may_go_on = facts || cur.soft_end || (cur.cut_end && (ReachesMostOfTheWidth(cur) || joins)) ||
+  // long address may follow "issue at"; a one-word list's items stand alone), or opens a list
+  // item whose text may hang over its next lines. Where the PDF states where the line ends, the
+  // next line's first word decides.
+  const bool opens_item = cur.kind == LineKind::kEntry && cur.mark_shape && cur.text_col > cur.col;
+  const bool may_go_on = facts || cur.soft_end ||
+                         (cur.cut_end && (ReachesMostOfTheWidth(cur) || joins || opens_item)) ||
                          (int64_t)cur.end + 1 + kLongFirstWord >= (int64_t)FullLineWidth();
   const bool row = pl_printed_lines && cur.kind == LineKind::kTableRow;
   const bool closes = divider_line || cur.complete ||
@@ -1535,7 +1666,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     pl_marks.Set(place, LineMarks::kJoins, joins);
     pl_marks.Set(place, LineMarks::kCloses, closes);
   }
-  AddLine(pass, line, len, indent, joins, closes, cur.mark_shape);
+  AddLine(pass, line, len, cur.indent, joins, closes, cur.mark_shape);
   // The right end of the open paragraph's lines before its last one: a justified block's edge.
   if (pl_para_lines <= 1)
     pl_para_right = 0;
@@ -1547,8 +1678,15 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   pl_prev_in_block = pl_line_in_block;
   pl_prev_page = pl_facts_page;
   pl_prev = cur;
-  pl_prev_indent = row ? cur.last_cell : cur.text_indent;
-  pl_prev_item_indent = row ? -1 : cur.item_indent;
+  if (cur.end_col > pl_block_width) pl_block_width = cur.end_col;
+  if (pl_para_lines <= 1) {
+    pl_para_width = cur.end_col;
+    pl_para_hang = cur.kind == LineKind::kEntry && cur.mark_shape && cur.text_col > cur.col ? cur.text_col : -1;
+  } else if (cur.end_col > pl_para_width) {
+    pl_para_width = cur.end_col;
+  }
+  pl_prev_indent = row ? cur.last_cell_col : cur.text_col;
+  pl_prev_item_indent = row ? -1 : cur.item_col;
   return pl_too_many ? 0 : 1;
 }
 
@@ -1585,12 +1723,15 @@ char GetMaxLineWidthInTextFile() {
   pl_facts_on = false;
   // Only a PDF's text has facts: nothing is looked for beside a text book.
   const size_t name_len = strnlen(pdf_filename, sizeof(pdf_filename));
-  if (!pl_lines_are_paragraphs && !(name_len > 4 && !strcasecmp(pdf_filename + name_len - 4, ".txt")))
-    FactsOpen(file, true);
+  const bool text_book = name_len > 4 && !strcasecmp(pdf_filename + name_len - 4, ".txt");
+  if (!pl_lines_are_paragraphs && !text_book) FactsOpen(file, true);
   pl_classifier.Reset();
+  pl_classifier.SetMayHoldTabs(true);
+  bool tabs = false;  // a line of the book holds a TAB
   ForgetClassifiedLines();
   NeighbourLine neighbour;
   uint64_t text_lines = 0, bytes = 0;
+  uint64_t text_ends = 0, code_shaped = 0;  // non-empty lines, and those shaped as source code
   // The word piece before the last kept line's trailing hyphen, as the parser will see it.
   unsigned char piece[kMaxWordPiece + 1];
   int piece_len = -1;
@@ -1600,17 +1741,23 @@ char GetMaxLineWidthInTextFile() {
   bool after_empty = false;
   const bool hold = HoldsEmptyLines();
   int page = 0, text_page = 0;
-  while (ComFileReadLine(file, buffer, BOOK_READ_LIMIT)) {
-    FactsNextLine(buffer);
-    if (buffer[0] == '\f') page++;
+  // Two read buffers: the last non-empty line stays in one for the neighbour checks of the next,
+  // which is read into the other.
+  static char spare[BOOK_READ_LIMIT + 1];
+  char* reads[2] = {buffer, spare};
+  int into = 0;
+  while (ComFileReadLine(file, reads[into], BOOK_READ_LIMIT)) {
+    const char* text = reads[into];
+    FactsNextLine(text);
+    if (text[0] == '\f') page++;
     if (!PageBreaksIncludeThisLineFromFile(index++)) continue;
-    int len = (int)strlen(buffer);
+    int len = (int)strlen(text);
     bytes += (uint64_t)len + 1;
     if (len > max_line_width) max_line_width = len;
     if (pl_lines_are_paragraphs) continue;
-    const unsigned char* line = (const unsigned char*)buffer;
+    const unsigned char* line = (const unsigned char*)text;
     while (*line == '\f') line++;
-    uint32_t text_len = (uint32_t)(len - (line - (const unsigned char*)buffer));
+    uint32_t text_len = (uint32_t)(len - (line - (const unsigned char*)text));
     const size_t place = pl_marks.Size();
     pl_marks.PushBack();
     if (text_len == 0) {
@@ -1629,6 +1776,14 @@ char GetMaxLineWidthInTextFile() {
     // and so may any line with a column gap or a statement's end.
     const PrintedLine l = pl_classifier.Next(line, text_len, true, pl_line_facts);
     MarkApartByNeighbours(&neighbour, l, line, place);
+    into = 1 - into;
+    tabs = tabs || l.tab_indent || l.end_col != l.end;
+    if (l.kind == LineKind::kProse && !l.gap && !l.semicolon && l.number < 0 && !l.heading && !l.quote)
+      pl_marks.Set(place, LineMarks::kPlain, true);
+    if (l.end > l.indent) {
+      text_ends++;
+      code_shaped += IsCodeShaped(line + l.indent, l.end - l.indent);
+    }
     const bool prose = l.kind == LineKind::kProse && !l.gap && !l.semicolon;
     const bool body = prose || (l.kind == LineKind::kEntry && !l.complete);
     if (prose && cut_end >= 0 && l.lower_start) {
@@ -1638,16 +1793,17 @@ char GetMaxLineWidthInTextFile() {
     }
     cut_end = -1;
     if (body) {
-      const uint32_t slot = text_len < BOOK_READ_LIMIT ? text_len : BOOK_READ_LIMIT;
+      const uint32_t width = text_len + (uint32_t)(l.end_col - l.end);  // TABs as the columns they reach
+      const uint32_t slot = width < BOOK_READ_LIMIT ? width : BOOK_READ_LIMIT;
       lengths[slot]++;
       text_lines++;
       const unsigned char last = l.end > 0 ? line[l.end - 1] : 0;
       if (IsLetter(last) || last == ',' || last == '-') run_on[slot]++;
-      if (l.cut_end) cut_end = l.end;
+      if (l.cut_end) cut_end = l.end_col;
     }
     if (piece_len > 0) {
       const unsigned char* rest = line + l.indent;
-      uint32_t word = CutWordRest(rest);
+      uint32_t word = CutWordRest(rest, piece[piece_len - 1]);
       // The table stays a small part of the book, however many words its lines cut.
       if (word) pl_joined_words.Add(piece, piece_len, rest, word, (size_t)(bytes / 32) + kJoinedWordsFloor);
     }
@@ -1663,15 +1819,18 @@ char GetMaxLineWidthInTextFile() {
   if (BookTextFilePassFailed(file, "GetMaxLineWidthInTextFile")) return ComFileCloseAndFail(file);
   ComFileClose(file);
   pl_marks.Fit();
+  pl_classifier.SetMayHoldTabs(tabs);
   if (max_line_width == 0) {
     DebugError("GetMaxLineWidthInTextFile", "Empty text file <%s>", text_filename);
     return 0;
   }
   uint64_t below = 0;
+  int wrap_width = 0;  // the width the wrapped lines reach: nine in ten body lines stop within it
   for (int n = 1; n <= (int)BOOK_READ_LIMIT && text_lines > 0; n++) {
     below += lengths[n];
-    if (below * 5 >= text_lines * 4) {
-      body_line_width = n;
+    if (!body_line_width && below * 5 >= text_lines * 4) body_line_width = n;
+    if (below * 10 >= text_lines * 9) {
+      wrap_width = n;
       break;
     }
   }
@@ -1684,19 +1843,33 @@ char GetMaxLineWidthInTextFile() {
   // short list items): the facts tell where the printer cut.
   pl_printed_lines = pl_facts_on ||
                      (body_line_width <= kWidestPrintedLine && full_lines > 0 && running_on * 4 >= full_lines);
+  // A source file opened as a book: every line is as its author wrote it, its comments too.
+  if (text_book && code_shaped * 100 >= text_ends * kSourceFile) {
+    pl_lines_are_paragraphs = true;
+    pl_printed_lines = false;
+  }
   if (!pl_printed_lines) {
     body_line_width = max_line_width;
     pl_marks.ClearApart();  // classified as the parser goes, without code blocks
   }
   pl_full_reach = body_line_width - body_line_width * kFullLineSlack / 100;
+  // A line and the next line's first word that fit in three quarters of the wrapped width were
+  // never cut by the printer, however many such line ends a book of verse holds.
+  const int never_cut = wrap_width * 3 / 4;
+  pl_never_cut = pl_printed_lines ? never_cut : INT32_MAX / 2;
+  // Nine in ten sentence cuts reach as far as a full line; in a book of few, the farthest of them
+  // (a few long unwrapped lines widen the body beyond the printer's width).
   uint64_t seen = 0;
-  for (int n = 1; n <= (int)BOOK_READ_LIMIT && pl_printed_lines && cuts >= kFewCuts; n++) {
+  int cut_reach = 0;
+  for (int n = 1; n <= (int)BOOK_READ_LIMIT && pl_printed_lines && cuts > 0; n++) {
     seen += reach[n];
-    if (seen * 10 > cuts) {
-      if (n < pl_full_reach) pl_full_reach = n;
+    if (reach[n] && cuts < kFewCuts) cut_reach = n;
+    if (seen * 10 > cuts && cuts >= kFewCuts) {
+      cut_reach = n;
       break;
     }
   }
+  if (cut_reach > 0 && cut_reach < pl_full_reach) pl_full_reach = cut_reach > never_cut ? cut_reach : never_cut;
   return 1;
 }
 
