@@ -1565,7 +1565,8 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     // cut word, or after a word from a line that fills most of the width (a line stopping well
     // short after a word is the author's: a poem's, a one-word list's, a command's).
     int reach = FullLineWidth();
-    if (!facts && cur.kind == LineKind::kProse && pl_block_width - pl_block_width * kFullLineSlack / 100 < reach)
+    if ((!facts || pl_prev_in_block) && cur.kind == LineKind::kProse &&
+        pl_block_width - pl_block_width * kFullLineSlack / 100 < reach)
       reach = std::max(pl_block_width - pl_block_width * kFullLineSlack / 100, pl_never_cut);
     if (!facts && pl_printed_lines && indent == pl_para_hang && cur.kind == LineKind::kProse &&
         (cur.lower_start || prev.soft_end))
@@ -1577,10 +1578,16 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     bool runs_on = pl_piece_len >= 0 && CutWordRest(line + cur.indent, pl_piece_end) > 0;
     if (facts && pl_prev_facts_known) {
       // The PDF states where the printer cut: a line that stops short ends its paragraph, whatever
-      // case the next line opens in.
-      // In plain text set in a proportional font its characters also tell: a sentence runs on.
-      full = FactsCut(pl_prev_facts, *facts, pl_prev_page == pl_facts_page);
-      if (!pl_prev_in_block) runs_on = false;
+      // case the next line opens in. In plain text set in a proportional font (a block measured by
+      // its own band, a page of such text) its characters tell too, as in a text book.
+      full = FactsCut(pl_prev_facts, *facts, pl_prev_page == pl_facts_page) || (pl_prev_in_block && full);
+      // There a sentence plainly runs on after a comma, or after a lowercase word of a line that
+      // fills most of the width, into a line that opens in lowercase: its points do not tell, as a
+      // plain-text file was wrapped by its characters.
+      if (pl_prev_in_block)
+        runs_on = runs_on || (cur.lower_start && (prev.soft_end || (prev.cut_end && ReachesMostOfTheWidth(prev))));
+      else
+        runs_on = false;
     }
     // The line goes on with the open paragraph when it stands where the paragraph's last line
     // stood (an indented block is one paragraph), or further out after a first line set in by a
