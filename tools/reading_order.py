@@ -9,7 +9,9 @@ out of order; the figure is such pairs per 1,000 pairs. Words are runs of letter
 lower case; a word cut by a line-end hyphen is joined in both runs. Also printed: the letters of
 each run.
 
-Usage: tools/reading_order.py BENCH_PARAGRAPHCUTS PDF...
+Usage: tools/reading_order.py BENCH_PARAGRAPHCUTS PDF[=TRUTH]...
+where a PDF's TRUTH, a text file of its words in the author's order (the source it was set from),
+stands in for the library's order, on a paper the library itself reads across the columns.
 """
 import re
 import subprocess
@@ -19,8 +21,9 @@ WORD = re.compile(rb"[A-Za-z0-9\xc0-\xd6\xd8-\xf6\xf8-\xff]+")
 
 
 def words(text):
-    text = re.sub(rb"([A-Za-z])-\s*\n\s*([a-z])", rb"\1\2", text)  # a hyphenated word, joined
-    text = re.sub(rb"([A-Za-z])- ([a-z])", rb"\1\2", text)
+    # A word cut by a line-end hyphen is joined, whether the reader joined it, kept its hyphen or
+    # left it cut; so are words joined by a hyphen, alike in both runs.
+    text = re.sub(rb"([A-Za-z])-\s*([a-z])", rb"\1\2", text)
     return [w.lower() for w in WORD.findall(text)]
 
 
@@ -34,9 +37,14 @@ def main():
         return 2
     bench, pdfs = sys.argv[1], sys.argv[2:]
     total_pairs = total_out = 0
-    for pdf in pdfs:
+    for arg in pdfs:
+        pdf, _, truth_file = arg.partition("=")
         ours = subprocess.run([bench, "show", pdf], capture_output=True, check=True).stdout
-        truth = subprocess.run(["pdftotext", "-enc", "Latin1", pdf, "-"], capture_output=True, check=True).stdout
+        if truth_file:
+            with open(truth_file, "rb") as f:
+                truth = f.read()
+        else:
+            truth = subprocess.run(["pdftotext", "-enc", "Latin1", pdf, "-"], capture_output=True, check=True).stdout
         mine, theirs = words(ours), words(truth)
         known = set(zip(theirs, theirs[1:]))
         pairs = list(zip(mine, mine[1:]))

@@ -302,6 +302,13 @@ struct PdfPageFonts {
     values.clear();
     last = 0;
   }
+  // Whether a font is fixed-pitch, once the page is gone through.
+  bool Fixed(const TextFontInfo* font) {
+    const size_t n = keys.size();
+    PdfFontAdvances& a = Of(font);
+    if (keys.size() > n) a.fixed = PdfFixedPitch(font, a);  // none of its characters was measured
+    return a.fixed;
+  }
   PdfFontAdvances& Of(const TextFontInfo* font) {
     if (last < keys.size() && keys[last] == font) return values[last];
     for (last = 0; last < keys.size(); last++)
@@ -373,6 +380,7 @@ struct PdfTextRow {
   uint32_t first = 0, count = 0;
   bool known = false;
   int column = -1;  // set in columns: -1 a line written where it stands
+  bool written = false;  // it holds more than blanks
 };
 
 // One text line found in a line of the text: the piece, and its bytes in the page's text.
@@ -523,7 +531,7 @@ void PdfPageFacts(PdfFactsWork* w, TextOutputDev* dev, std::string* text, bool o
           if (in_first_word) p.first_word = x1 - p.left;
           in_first_word = in_first_word && !word->getSpaceAfter();
           int fixed = 0;
-          for (int i = 0; i < word->getLength(); i++) fixed += fonts.Of(word->getFontInfo(i)).fixed;
+          for (int i = 0; i < word->getLength(); i++) fixed += fonts.Fixed(word->getFontInfo(i));
           p.words++;
           if (fixed * 5 >= word->getLength() * 4) p.fixed_words++;
         }
@@ -643,7 +651,7 @@ bool PdfPageColumns(PdfFactsWork* w, std::string* text, bool odd_page, std::vect
   // strip that the fewest cross.
   std::vector<double> gutters;  // their middles
   // Each side of a gutter holds lines of a column, not a word or two in a margin.
-  const int fewest = std::max(kMinColumnLines, most_right[0] / 4);
+  const int fewest = kMinColumnLines;
   for (int i = 0, most_left = 0; i < bins;) {
     most_left = std::max(most_left, cover[i]);
     if (cover[i] * 2 >= std::min(most_left, most_right[i]) || std::min(most_left, most_right[i]) < fewest) {
@@ -669,6 +677,17 @@ bool PdfPageColumns(PdfFactsWork* w, std::string* text, bool odd_page, std::vect
     if (best_len * unit >= std::max(4.0, 0.6 * body_size)) gutters.push_back(lo + (best_from + best_len / 2.0) * unit);
     i = end;
   }
+  // A strip too narrow for a column of text (numbers or tags in a margin, beside the text they
+  // mark) is no column: the gutter that parts it from its neighbour goes.
+  for (size_t c = 0; c <= gutters.size() && !gutters.empty();) {
+    const double from = c == 0 ? lo : gutters[c - 1], to = c == gutters.size() ? hi : gutters[c];
+    if (to - from >= kColumnWidth * (hi - lo)) {
+      c++;
+      continue;
+    }
+    gutters.erase(gutters.begin() + static_cast<std::ptrdiff_t>(c == gutters.size() ? c - 1 : c));
+    c = 0;
+  }
   if (gutters.empty()) return false;
   const int columns = static_cast<int>(gutters.size()) + 1;
 
@@ -689,9 +708,9 @@ bool PdfPageColumns(PdfFactsWork* w, std::string* text, bool odd_page, std::vect
   for (size_t r = 0; r < rows.size(); r++) {
     PdfTextRow& row = rows[r];
     row.column = -1;
-    bool written = false;
-    for (size_t i = row.begin; i < row.end && !written; i++) written = (*text)[i] != ' ' && (*text)[i] != '\f';
-    if (!written) continue;
+    row.written = false;
+    for (size_t i = row.begin; i < row.end && !row.written; i++) row.written = (*text)[i] != ' ' && (*text)[i] != '\f';
+    if (!row.written) continue;
     lines.push_back(r);
     if (!row.known) continue;
     bool in_columns = true;
@@ -748,6 +767,18 @@ bool PdfPageColumns(PdfFactsWork* w, std::string* text, bool odd_page, std::vect
     }
     size_t j = i;
     while (j < lines.size() && rows[lines[j]].column >= 0) j++;
+    // Lines above the first column's first line, set in from their column's edge (a centred author
+    // line under a title), stand above the columns.
+    std::vector<double> edge(static_cast<size_t>(columns), 1e9);
+    for (size_t k = i; k < j; k++)
+      for (uint32_t q = rows[lines[k]].first; q < rows[lines[k]].first + rows[lines[k]].count; q++)
+        edge[parts[q].column] = std::min(edge[parts[q].column], pieces[parts[q].piece].left);
+    while (i < j) {
+      const PdfRowPart& first = parts[rows[lines[i]].first];
+      if (first.column == 0 || pieces[first.piece].left < edge[first.column] + 2 * body_size) break;
+      rows[lines[i++]].column = -1;
+    }
+    if (i == j) continue;
     std::vector<int> count(static_cast<size_t>(columns), 0), words(static_cast<size_t>(columns), 0);
     std::vector<double> from(static_cast<size_t>(columns), 1e9), to(static_cast<size_t>(columns), -1e9);
     bool aligned = true;
@@ -812,11 +843,9 @@ bool PdfPageColumns(PdfFactsWork* w, std::string* text, bool odd_page, std::vect
     // each column's spacing; those after it stay).
     size_t last = r;
     for (size_t k = r; k < rows.size(); k++) {
-      const bool is_empty = !rows[k].known && rows[k].column < 0 &&
-                            std::find(lines.begin(), lines.end(), k) == lines.end();
       if (rows[k].column >= 0)
         last = k;
-      else if (!is_empty)
+      else if (rows[k].written)
         break;
     }
     for (int c = 0; c < columns; c++) {
