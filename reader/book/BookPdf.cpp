@@ -284,6 +284,7 @@ struct PdfFontAdvances {
   bool letters = false;
   Unicode first = 0;
   bool fixed = false;  // the verdict, once the page is gone through
+  bool settled = false;  // its advances already differ too much for a fixed pitch
 };
 
 bool PdfFixedPitch(const TextFontInfo* font, const PdfFontAdvances& a) {
@@ -343,22 +344,26 @@ struct PdfCharMap {
   }
 };
 
-// The number of characters (blanks aside) that the text line's words take at chars[pos], as the
-// dump writes them; 0 when they are not there (or the line writes none).
-size_t PdfPieceMatch(const PdfLinePiece& p, const PdfCharMap& cm, const std::string& chars, size_t pos) {
-  size_t at = pos;
-  const size_t n = chars.size();
+// Whether a byte of a line of the text is a blank between the text lines' characters.
+inline bool PdfBlankByte(char c) { return c == ' ' || c == '\f' || c == '\r'; }
+
+// Where the text line's words end when their characters (blanks aside) stand in text from at on,
+// before end, as the dump writes them: the byte after the last; 0 when they do not stand there (or
+// the line writes none).
+size_t PdfPieceMatch(const PdfLinePiece& p, const PdfCharMap& cm, const std::string& text, size_t at, size_t end) {
+  size_t after = 0;
   char buf[8];
   for (const TextWord* w = p.line->getWords(); w; w = w->getNext())
     for (int i = 0; i < w->getLength(); i++) {
       const int k = cm.Bytes(*w->getChar(i), buf);
       for (int j = 0; j < k; j++) {
         if (buf[j] == ' ') continue;
-        if (at >= n || chars[at] != buf[j]) return 0;
-        at++;
+        while (at < end && PdfBlankByte(text[at])) at++;
+        if (at >= end || text[at] != buf[j]) return 0;
+        after = ++at;
       }
     }
-  return at - pos;
+  return after;
 }
 
 // Whether the text line writes a character other than a blank.
@@ -399,9 +404,7 @@ struct PdfFactsWork {
   std::vector<PdfTextRow> rows;
   std::vector<PdfRowPart> parts;
   std::vector<uint32_t> found;
-  std::vector<size_t> found_at;
-  std::string chars;         // a line's characters without blanks
-  std::vector<size_t> where;  // and where each stands in the page's text
+  std::vector<size_t> found_at, found_end;  // where each found text line's characters begin and end
   std::string text;          // the page rewritten column after column
   std::vector<BookLineFacts> facts;
   int budget = 0;
@@ -413,12 +416,13 @@ const size_t kLookAhead = 24;
 // How many text lines are tried for one line of the text before it is given up.
 const int kMatchBudget = 400;
 
-// Finds text lines whose characters are those of chars from pos on, one after the other, among the
-// next kLookAhead not yet taken from `next`; every one of them on one baseline with the line's
-// first (as the dump gathers a line of the text). A text line that does not lead to the whole is
-// given up for the next one that fits.
-bool PdfMatchRest(PdfFactsWork* w, size_t next, size_t pos) {
-  if (pos == w->chars.size()) return true;
+// Finds text lines whose characters are those of the line of text from byte `at` to `end`, one
+// after the other, among the next kLookAhead not yet taken from `next`; every one of them on one
+// baseline with the line's first (as the dump gathers a line of the text). A text line that does
+// not lead to the whole is given up for the next one that fits.
+bool PdfMatchRest(PdfFactsWork* w, const std::string& text, size_t next, size_t at, size_t end) {
+  while (at < end && PdfBlankByte(text[at])) at++;
+  if (at == end) return true;
   for (size_t i = next, tried = 0; i < w->pieces.size() && tried < kLookAhead; i++) {
     if (w->taken[i] == 1) continue;
     tried++;
@@ -429,15 +433,17 @@ bool PdfMatchRest(PdfFactsWork* w, size_t next, size_t pos) {
       if (fabs(p.base - first.base) >= std::max(p.size, first.size)) continue;
     }
     if (--w->budget < 0) return false;
-    const size_t n = PdfPieceMatch(p, w->cm, w->chars, pos);
-    if (n == 0) continue;
+    const size_t after = PdfPieceMatch(p, w->cm, text, at, end);
+    if (after == 0) continue;
     w->found.push_back(static_cast<uint32_t>(i));
-    w->found_at.push_back(pos);
+    w->found_at.push_back(at);
+    w->found_end.push_back(after);
     w->taken[i] = 2;
-    if (PdfMatchRest(w, next, pos + n)) return true;
+    if (PdfMatchRest(w, text, next, after, end)) return true;
     w->taken[i] = 0;
     w->found.pop_back();
     w->found_at.pop_back();
+    w->found_end.pop_back();
     if (w->budget < 0) return false;
   }
   return false;
@@ -496,16 +502,21 @@ void PdfPageFacts(PdfFactsWork* w, TextOutputDev* dev, std::string* text, bool o
       for (const TextLine* line = block->getLines(); line; line = line->getNext())
         for (const TextWord* word = line->getWords(); word; word = word->getNext()) {
           if (word->getRotation() != 0 || word->getFontSize() <= 0) continue;
+          const TextFontInfo* font = nullptr;
+          PdfFontAdvances* a = nullptr;
           for (int i = 0; i < word->getLength(); i++) {
+            if (word->getFontInfo(i) != font || !a) a = &fonts.Of(font = word->getFontInfo(i));
+            if (a->settled) continue;
             const double advance = (word->getEdge(i + 1) - word->getEdge(i)) / word->getFontSize();
             const Unicode c = *word->getChar(i);
             if (c == ' ' || advance <= 0) continue;
-            PdfFontAdvances& a = fonts.Of(word->getFontInfo(i));
-            a.least = std::min(a.least, advance);
-            a.most = std::max(a.most, advance);
-            if (a.chars++ == 0) a.first = c;
-            if (c != a.first) a.kinds = true;
-            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) a.letters = true;
+            a->least = std::min(a->least, advance);
+            a->most = std::max(a->most, advance);
+            if (a->chars++ == 0) a->first = c;
+            if (c != a->first) a->kinds = true;
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) a->letters = true;
+            // Advances this far apart never come closer: the font is told proportional by them.
+            a->settled = a->most > a->least * 1.03;
           }
         }
   for (size_t i = 0; i < fonts.keys.size(); i++) fonts.values[i].fixed = PdfFixedPitch(fonts.keys[i], fonts.values[i]);
@@ -531,7 +542,12 @@ void PdfPageFacts(PdfFactsWork* w, TextOutputDev* dev, std::string* text, bool o
           if (in_first_word) p.first_word = x1 - p.left;
           in_first_word = in_first_word && !word->getSpaceAfter();
           int fixed = 0;
-          for (int i = 0; i < word->getLength(); i++) fixed += fonts.Fixed(word->getFontInfo(i));
+          const TextFontInfo* font = nullptr;
+          bool is_fixed = false;
+          for (int i = 0; i < word->getLength(); i++) {
+            if (word->getFontInfo(i) != font || i == 0) is_fixed = fonts.Fixed(font = word->getFontInfo(i));
+            fixed += is_fixed;
+          }
           p.words++;
           if (fixed * 5 >= word->getLength() * 4) p.fixed_words++;
         }
@@ -550,35 +566,25 @@ void PdfPageFacts(PdfFactsWork* w, TextOutputDev* dev, std::string* text, bool o
     PdfTextRow row;
     row.begin = at;
     row.next = end + 1;
-    w->chars.clear();
-    w->where.clear();
-    for (size_t i = at; i < end; i++) {
-      const char c = (*text)[i];
-      if (c != ' ' && c != '\f' && c != '\r') {
-        w->chars += c;
-        w->where.push_back(i);
-      }
-    }
     while (end > at && (*text)[end - 1] == '\r') end--;
     row.end = end;
-    at = row.next;
     w->found.clear();
     w->found_at.clear();
+    w->found_end.clear();
     w->budget = kMatchBudget;
-    if (!w->chars.empty() && PdfMatchRest(w, next, 0)) {
+    if (PdfMatchRest(w, *text, next, at, end) && !w->found.empty()) {
       row.known = true;
       row.first = static_cast<uint32_t>(w->parts.size());
       row.count = static_cast<uint32_t>(w->found.size());
       for (size_t k = 0; k < w->found.size(); k++) {
-        const size_t from = w->found_at[k];
-        const size_t to = k + 1 < w->found.size() ? w->found_at[k + 1] : w->chars.size();
         w->taken[w->found[k]] = 1;
-        w->parts.push_back({w->found[k], w->where[from], w->where[to - 1] + 1, -1});
+        w->parts.push_back({w->found[k], w->found_at[k], w->found_end[k], -1});
       }
       while (next < pieces.size() && w->taken[next] == 1) next++;
     } else {
       for (uint32_t i : w->found) w->taken[i] = 0;
     }
+    at = row.next;
     w->rows.push_back(row);
     out->push_back(PdfFactsOf(pieces, w->parts.data() + row.first, row.count, odd_page));
   }
