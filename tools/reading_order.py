@@ -6,7 +6,8 @@ PDF with its line facts) are read as one run of words, and so is the library's o
 (`pdftotext -enc Latin1` without `-layout`, which reads columns one after the other). A pair of
 neighbouring words of the reader's run that is a pair of neighbours nowhere in the library's run is
 out of order; the figure is such pairs per 1,000 pairs. Words are runs of letters and digits, in
-lower case; a word cut by a line-end hyphen is joined in both runs. Also printed: the letters of
+lower case; a word cut by a line-end hyphen is joined in both runs, and the letters of ligatures
+are dropped from both. Also printed: the letters of
 each run.
 
 Usage: tools/reading_order.py BENCH_PARAGRAPHCUTS PDF[=TRUTH]...
@@ -24,6 +25,9 @@ def words(text):
     # A word cut by a line-end hyphen is joined, whether the reader joined it, kept its hyphen or
     # left it cut; so are words joined by a hyphen, alike in both runs.
     text = re.sub(rb"([A-Za-z])-\s*([a-z])", rb"\1\2", text)
+    # A ligature (fi, fl, ff, ffi, ffl) is a character Latin-1 lacks, so the converted text may
+    # drop it: its letters are dropped from both runs.
+    text = re.sub(rb"ffi|ffl|ff|fi|fl", b"", text)
     return [w.lower() for w in WORD.findall(text)]
 
 
