@@ -386,6 +386,7 @@ TEST_F(BookPdfTest, PagesInColumnsAreReadColumnAfterColumn) {
     PdfFixturePage page;
     std::string order;  // the tags' letters in the order the text must hold them; "" for the oracle's text
     std::vector<std::string> first_line, last_line;  // words the first and last lines of text hold
+    const char* enc = "Latin1";
   };
   std::vector<Case> cases;
   {
@@ -421,6 +422,14 @@ TEST_F(BookPdfTest, PagesInColumnsAreReadColumnAfterColumn) {
     cases.push_back(c);
   }
   {
+    // UTF-8: a column's indent counts characters, not bytes, of the lines beside it.
+    Case c{"two columns in UTF-8, accented letters in the first", {}, "AB", {"A00"}, {"B29"}, "UTF-8"};
+    PdfFixtureAddColumn(&c.page, 50, 60, 12, 30, "A");
+    for (size_t i = 0; i < c.page.size(); i += 2) c.page[i].latin1 += " \xe9t\xe9";
+    PdfFixtureAddColumn(&c.page, 310, 60, 12, 30, "B");
+    cases.push_back(c);
+  }
+  {
     Case c{"columns of different line spacing", {}, "AB", {"A00"}, {"B31"}};
     PdfFixtureAddColumn(&c.page, 50, 60, 12, 50, "A");
     PdfFixtureAddColumn(&c.page, 310, 60, 15.5, 32, "B");
@@ -446,19 +455,24 @@ TEST_F(BookPdfTest, PagesInColumnsAreReadColumnAfterColumn) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(PdfFixtureWrite(pdf_, {c.page}));
     pdftotext_setLineFactsName(facts_name.c_str());
-    const std::string text = Ours({"-layout"});
+    const std::string text = Ours({"-layout", "-enc", c.enc});
     pdftotext_setLineFactsName(nullptr);
     if (c.order.empty()) {
       EXPECT_EQ(Oracle({"-layout"}), text);
     } else {
       std::string letters;
       std::vector<int> next(26, 0);
+      std::vector<size_t> indent(26, std::string::npos);
       for (const std::string& line : TextLines(text)) {
         const std::vector<std::string> tags = Tags(line);
         EXPECT_LE(tags.size(), 1u) << "columns side by side: " << line;
         for (const std::string& tag : tags) {
           if (letters.empty() || letters.back() != tag[0]) letters += tag[0];
           EXPECT_EQ(next[tag[0] - 'A']++, std::stoi(tag.substr(1))) << "out of order: " << line;
+          // A column's lines all open at its edge, whatever stood beside them.
+          size_t& at = indent[tag[0] - 'A'];
+          if (tag[0] != 'T' && at == std::string::npos) at = line.find(tag);
+          if (tag[0] != 'T') EXPECT_EQ(at, line.find(tag)) << "indent: " << line;
         }
       }
       EXPECT_EQ(c.order, letters);
