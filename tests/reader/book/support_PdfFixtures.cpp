@@ -157,6 +157,17 @@ bool PdfFixtureWriteSetPages(const std::string& path, const std::vector<std::vec
   return PdfFixtureWrite(path, out);
 }
 
+void PdfFixtureAddColumn(PdfFixturePage* page, double x, double y, double leading, int lines, const std::string& tag,
+                         double size) {
+  static const char* const kWords[] = {"and then a few more words", "set down in the column", "as prose runs along",
+                                       "for the reader to follow", "one line after another"};
+  for (int i = 0; i < lines; i++) {
+    char text[96];
+    snprintf(text, sizeof(text), "%s%02d %s", tag.c_str(), i, kWords[i % 5]);
+    page->push_back({x, y + i * leading, size, text});
+  }
+}
+
 bool PdfFixtureReadFile(const std::string& path, std::string* out) {
   FILE* f = fopen(path.c_str(), "rb");
   if (!f) return false;

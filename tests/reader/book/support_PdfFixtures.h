@@ -43,6 +43,12 @@ struct PdfFixtureSetLine {
 bool PdfFixtureWriteSetPages(const std::string& path, const std::vector<std::vector<PdfFixtureSetLine>>& pages,
                              const std::vector<std::string>& heads);
 
+// Lines of running prose set as a column from (x, y) down, one every `leading` points, in a size
+// of `size` points: line i reads "<tag><i, two digits> and then a few more words of it", so the
+// order of the lines in a text can be checked by their tags.
+void PdfFixtureAddColumn(PdfFixturePage* page, double x, double y, double leading, int lines, const std::string& tag,
+                         double size = 9);
+
 // The bytes of a PDF written by hand: objects[i] is the body of object i + 1 (object 1 the
 // catalog), with its cross-reference table and a trailer that holds trailer_extra too (an
 // encryption dictionary, a file identifier). For what cairo cannot draw: a font of one's own
