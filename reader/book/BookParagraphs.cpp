@@ -809,6 +809,10 @@ int pl_facts_edge[2];
 // The body's left edge, in quarter points, on even and on odd pages: where most proportional lines
 // open.
 int pl_facts_left[2];
+// The left edge of the widest text the pages hold, in quarter points: where one line in twenty
+// opens or further out (the left column's edge on pages set in columns, where most lines may open
+// at another column's).
+int pl_facts_outer_left;
 // The body's distance from baseline to baseline, in quarter points; 0 when too few lines tell it.
 int pl_facts_spacing;
 // A book whose lines are in a fixed-pitch font this often (per cent of the known ones) is read by
@@ -1056,10 +1060,9 @@ class BlockRun {
     columns_.push_back({lines[from].record, lines[to - 1].record, widest, 0, left, size, odd, true});
     return widest;
   }
-  // Whether a block is a column: well narrower than the body's measure (the wider of the two
-  // parities': on pages set in columns, where most lines of a parity open may be a column's edge).
+  // Whether a block is a column: well narrower than the widest text of the pages.
   static bool Column(const Block& b) {
-    const int measure = std::max(pl_facts_edge[0] - pl_facts_left[0], pl_facts_edge[1] - pl_facts_left[1]);
+    const int measure = std::max(pl_facts_edge[0], pl_facts_edge[1]) - pl_facts_outer_left;
     return measure > 0 && b.widest > b.left && (b.widest - b.left) * 100 <= measure * kColumnWidth;
   }
   // How far a line and the next line's first word reach, in quarter points.
@@ -1187,6 +1190,14 @@ bool FactsOpen(void* text, bool measure) {
         pl_facts_edge[odd] = (n + 1) * 4;
         break;
       }
+    }
+  }
+  pl_facts_outer_left = 0;
+  for (uint64_t n = 0, seen = 0; n < 4096; n++) {
+    seen += lefts[0][n] + lefts[1][n];
+    if (seen * 20 >= lines[0] + lines[1]) {
+      pl_facts_outer_left = (int)n * 4;
+      break;
     }
   }
   pl_facts_spacing = 0;
