@@ -1388,6 +1388,38 @@ char ParseLinesEnd(char pass) {
   return pl_too_many ? 0 : 1;
 }
 
+// Prose is seldom wrapped narrower than this many columns; a text book whose wrapped width is
+// narrower (verse, an address, a list: lines as short as their author made them) is taken as
+// printed only where its lines show a printer's width.
+const int kNarrowPrint = 60;
+// The share of line ends that run on and yet could have taken the next line's first word, in
+// per cent, from which a narrow book's width is no printer's: a printer's wrapped lines almost
+// never could (only a few lines past the width make some seem to), a poem's often do.
+const int kFittedByAuthor = 33;
+
+// 1 when a text book's width, if it is narrow, is a printer's. lengths counts its body lines by
+// width, of which text_lines there are; go_on the line ends that run on into a prose line by the
+// reach of that line's first word (the line, a blank and the word), of which there are goes_on.
+// The width is measured where 49 in 50 body lines stop, which a printer's lines never pass: at
+// the width that a book's wrapped lines reach, a line of a poem nearly as long as its longest
+// would seem cut.
+bool PrinterMadeNarrowWidth(const uint32_t* lengths, uint64_t text_lines, const uint32_t* go_on,
+                            uint64_t goes_on, int wrap_width) {
+  if (wrap_width >= kNarrowPrint || pl_facts_on) return true;
+  int width = 0;
+  uint64_t below = 0;
+  for (int n = 1; n <= (int)BOOK_READ_LIMIT && text_lines > 0; n++) {
+    below += lengths[n];
+    if (below * 50 >= text_lines * 49) {
+      width = n;
+      break;
+    }
+  }
+  uint64_t fitted = 0;
+  for (int n = 1; n <= width; n++) fitted += go_on[n];
+  return goes_on > 0 && fitted * 100 < goes_on * (uint64_t)kFittedByAuthor;
+}
+
 // The width that decides whether a line is full, in a book laid out in printed lines, is that of
 // its body lines: the length that four in five of the kept lines (empty ones aside) do not pass.
 // The longest line would let one index row, a wide table or a long address make every body line
@@ -1404,9 +1436,13 @@ char GetMaxLineWidthInTextFile() {
   static uint32_t lengths[BOOK_READ_LIMIT + 1];  // how many kept prose lines have each length
   static uint32_t run_on[BOOK_READ_LIMIT + 1];   // how many of them run on into the next line
   static uint32_t reach[BOOK_READ_LIMIT + 1];    // sentence cuts by the reach of their line
+  static uint32_t go_on[BOOK_READ_LIMIT + 1];    // line ends that run on, by the reach of the next word
   memset(lengths, 0, sizeof(lengths));
   memset(run_on, 0, sizeof(run_on));
   memset(reach, 0, sizeof(reach));
+  memset(go_on, 0, sizeof(go_on));
+  uint64_t goes_on = 0;
+  int run_end = -1;  // the width of the last line when it ended as a line that runs on, else -1
   uint64_t cuts = 0;
   int cut_end = -1;  // the width of the last line when it ended inside a sentence, else -1
   pl_printed_lines = false;
@@ -1450,6 +1486,7 @@ char GetMaxLineWidthInTextFile() {
       neighbour.present = false;
       piece_len = -1;
       cut_end = -1;
+      run_end = -1;
       continue;
     }
     // The body is measured on its prose and items: rows, code and contents run to other widths,
@@ -1471,14 +1508,23 @@ char GetMaxLineWidthInTextFile() {
       reach[r < (int64_t)BOOK_READ_LIMIT ? r : BOOK_READ_LIMIT]++;
       cuts++;
     }
+    if (prose && run_end >= 0) {
+      const int64_t r = (int64_t)run_end + 1 + l.first_word;
+      go_on[r < (int64_t)BOOK_READ_LIMIT ? r : BOOK_READ_LIMIT]++;
+      goes_on++;
+    }
     cut_end = -1;
+    run_end = -1;
     if (body) {
       const uint32_t width = text_len + (uint32_t)(l.end_col - l.end);  // TABs as the columns they reach
       const uint32_t slot = width < BOOK_READ_LIMIT ? width : BOOK_READ_LIMIT;
       lengths[slot]++;
       text_lines++;
       const unsigned char last = l.end > 0 ? line[l.end - 1] : 0;
-      if (IsLetter(last) || last == ',' || last == '-') run_on[slot]++;
+      if (IsLetter(last) || last == ',' || last == '-') {
+        run_on[slot]++;
+        run_end = l.end_col;
+      }
       if (l.cut_end) cut_end = l.end_col;
     }
     if (piece_len > 0) {
@@ -1523,8 +1569,10 @@ char GetMaxLineWidthInTextFile() {
   // short list items): the facts tell where the printer cut.
   pl_printed_lines = pl_facts_on ||
                      (body_line_width <= kWidestPrintedLine && full_lines > 0 && running_on * 4 >= full_lines);
-  // A source file opened as a book: every line is as its author wrote it, its comments too.
-  if (text_book && code_shaped * 100 >= text_ends * kSourceFile) {
+  // A source file opened as a book: every line is as its author wrote it, its comments too. So is
+  // a narrow text book whose width no printer made (a poem, an address, a list).
+  if (text_book && (code_shaped * 100 >= text_ends * kSourceFile ||
+                    !PrinterMadeNarrowWidth(lengths, text_lines, go_on, goes_on, wrap_width))) {
     pl_lines_are_paragraphs = true;
     pl_printed_lines = false;
   }
