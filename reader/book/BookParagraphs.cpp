@@ -1388,24 +1388,37 @@ char ParseLinesEnd(char pass) {
   return pl_too_many ? 0 : 1;
 }
 
-// Prose is seldom wrapped narrower than this many columns; a text book whose wrapped width is
-// narrower (verse, an address, a list: lines as short as their author made them) is taken as
-// printed only where its lines show a printer's width.
+// A text book's line ends that run on (after a letter, a comma or a hyphen) into a prose line: a
+// printer cut them inside sentences where the next word would not fit, an author where a verse or
+// an item ends. The pass that measures the book's width gathers them.
+struct RunOnEnds {
+  uint32_t by_reach[BOOK_READ_LIMIT + 1];  // by the reach of the next line's first word: the line,
+                                           // a blank and the word
+  uint64_t count;
+  uint64_t capitals;  // those whose next line opens with a capitalised word
+};
+// Prose is seldom wrapped narrower than this many columns: a text book whose wrapped width is
+// narrower (verse, an address, a list) is taken as printed only where its lines show a printer.
 const int kNarrowPrint = 60;
-// The share of line ends that run on and yet could have taken the next line's first word, in
-// per cent, from which a narrow book's width is no printer's: a printer's wrapped lines almost
-// never could (only a few lines past the width make some seem to), a poem's often do.
+// The share of run-on line ends, in per cent, that could have taken the next line's first word,
+// from which a narrow book's width is no printer's: a printer's wrapped lines almost never could
+// (only the few lines past the width make some seem to), a poem's often do.
 const int kFittedByAuthor = 33;
+// The share of run-on line ends, in per cent, whose next line opens with a capital, from which the
+// lines are a poet's: a printer cuts inside sentences, before a lower-case word but for names.
+const int kCapitalsByAuthor = 67;
+// A book as wide as prose must show this many run-on line ends before its capitals tell.
+const int kFewRunOns = 8;
 
-// 1 when a text book's width, if it is narrow, is a printer's. lengths counts its body lines by
-// width, of which text_lines there are; go_on the line ends that run on into a prose line by the
-// reach of that line's first word (the line, a blank and the word), of which there are goes_on.
-// The width is measured where 49 in 50 body lines stop, which a printer's lines never pass: at
-// the width that a book's wrapped lines reach, a line of a poem nearly as long as its longest
-// would seem cut.
-bool PrinterMadeNarrowWidth(const uint32_t* lengths, uint64_t text_lines, const uint32_t* go_on,
-                            uint64_t goes_on, int wrap_width) {
-  if (wrap_width >= kNarrowPrint || pl_facts_on) return true;
+// 1 when the text book's wrapped width, of which lengths counts the body lines (text_lines in
+// all) by their width, is a printer's by the evidence of its run-on line ends. A narrow book is
+// measured where 49 in 50 body lines stop, which a printer's lines never pass: at the width nine in
+// ten lines reach, a poem's lines nearly as long as its longest would seem cut.
+bool PrinterMadeWidth(const uint32_t* lengths, uint64_t text_lines, const RunOnEnds& ends, int wrap_width) {
+  const bool narrow = wrap_width < kNarrowPrint;
+  if ((narrow || ends.count >= (uint64_t)kFewRunOns) && ends.capitals * 100 >= ends.count * kCapitalsByAuthor)
+    return false;
+  if (!narrow) return true;
   int width = 0;
   uint64_t below = 0;
   for (int n = 1; n <= (int)BOOK_READ_LIMIT && text_lines > 0; n++) {
@@ -1416,8 +1429,8 @@ bool PrinterMadeNarrowWidth(const uint32_t* lengths, uint64_t text_lines, const 
     }
   }
   uint64_t fitted = 0;
-  for (int n = 1; n <= width; n++) fitted += go_on[n];
-  return goes_on > 0 && fitted * 100 < goes_on * (uint64_t)kFittedByAuthor;
+  for (int n = 1; n <= width; n++) fitted += ends.by_reach[n];
+  return ends.count > 0 && fitted * 100 < ends.count * kFittedByAuthor;
 }
 
 // The width that decides whether a line is full, in a book laid out in printed lines, is that of
@@ -1436,12 +1449,11 @@ char GetMaxLineWidthInTextFile() {
   static uint32_t lengths[BOOK_READ_LIMIT + 1];  // how many kept prose lines have each length
   static uint32_t run_on[BOOK_READ_LIMIT + 1];   // how many of them run on into the next line
   static uint32_t reach[BOOK_READ_LIMIT + 1];    // sentence cuts by the reach of their line
-  static uint32_t go_on[BOOK_READ_LIMIT + 1];    // line ends that run on, by the reach of the next word
+  static RunOnEnds run_ons;
   memset(lengths, 0, sizeof(lengths));
   memset(run_on, 0, sizeof(run_on));
   memset(reach, 0, sizeof(reach));
-  memset(go_on, 0, sizeof(go_on));
-  uint64_t goes_on = 0;
+  memset(&run_ons, 0, sizeof(run_ons));
   int run_end = -1;  // the width of the last line when it ended as a line that runs on, else -1
   uint64_t cuts = 0;
   int cut_end = -1;  // the width of the last line when it ended inside a sentence, else -1
@@ -1510,8 +1522,10 @@ char GetMaxLineWidthInTextFile() {
     }
     if (prose && run_end >= 0) {
       const int64_t r = (int64_t)run_end + 1 + l.first_word;
-      go_on[r < (int64_t)BOOK_READ_LIMIT ? r : BOOK_READ_LIMIT]++;
-      goes_on++;
+      run_ons.by_reach[r < (int64_t)BOOK_READ_LIMIT ? r : BOOK_READ_LIMIT]++;
+      run_ons.count++;
+      // A word in capitals opens a line of a book or a passage set in capitals, not a verse.
+      run_ons.capitals += l.capital && !IsUpper(line[l.text_indent + 1]);
     }
     cut_end = -1;
     run_end = -1;
@@ -1570,9 +1584,9 @@ char GetMaxLineWidthInTextFile() {
   pl_printed_lines = pl_facts_on ||
                      (body_line_width <= kWidestPrintedLine && full_lines > 0 && running_on * 4 >= full_lines);
   // A source file opened as a book: every line is as its author wrote it, its comments too. So is
-  // a narrow text book whose width no printer made (a poem, an address, a list).
+  // a text book whose width no printer made (poems, an address, a list).
   if (text_book && (code_shaped * 100 >= text_ends * kSourceFile ||
-                    !PrinterMadeNarrowWidth(lengths, text_lines, go_on, goes_on, wrap_width))) {
+                    (!pl_facts_on && !PrinterMadeWidth(lengths, text_lines, run_ons, wrap_width)))) {
     pl_lines_are_paragraphs = true;
     pl_printed_lines = false;
   }
