@@ -1390,35 +1390,39 @@ char ParseLinesEnd(char pass) {
 
 // A text book's line ends that run on (after a letter, a comma or a hyphen) into a prose line: a
 // printer cut them inside sentences where the next word would not fit, an author where a verse or
-// an item ends. The pass that measures the book's width gathers them.
+// an item ends. The pass that measures the book's width counts them by the width of the line and
+// the length of the next line's first word (the widest lines and longest words share the last
+// slot), and those whose next line opens with a capitalised word by the width of the line.
 struct RunOnEnds {
-  uint32_t by_reach[BOOK_READ_LIMIT + 1];  // by the reach of the next line's first word: the line,
-                                           // a blank and the word
-  uint64_t count;
-  uint64_t capitals;  // those whose next line opens with a capitalised word
+  static const int kWidths = 256, kWords = 32;
+  uint32_t by_word[kWidths][kWords];
+  uint32_t capitals[kWidths];
+  void Add(int width, int word, bool capital) {
+    width = std::min(width, kWidths - 1);
+    by_word[width][std::min(word, kWords - 1)]++;
+    capitals[width] += capital;
+  }
 };
 // Prose is seldom wrapped narrower than this many columns: a text book whose wrapped width is
 // narrower (verse, an address, a list) is taken as printed only where its lines show a printer.
 const int kNarrowPrint = 60;
-// The share of run-on line ends, in per cent, that could have taken the next line's first word,
-// from which a narrow book's width is no printer's: a printer's wrapped lines almost never could
-// (only the few lines past the width make some seem to), a poem's often do.
+// Of the run-on line ends of lines that fill two thirds of the width or more, the share in per
+// cent that could have taken the next line's first word, from which a narrow book's width is no
+// printer's: a printer's full lines almost never could, a poem's often do.
 const int kFittedByAuthor = 33;
-// The share of run-on line ends, in per cent, whose next line opens with a capital, from which the
-// lines are a poet's: a printer cuts inside sentences, before a lower-case word but for names.
+// Of the same line ends, the share in per cent whose next line opens with a capitalised word, from
+// which the lines are a poet's: a printer cuts inside sentences, before a lower-case word but for
+// names and "I".
 const int kCapitalsByAuthor = 67;
-// A book as wide as prose must show this many run-on line ends before its capitals tell.
-const int kFewRunOns = 8;
 
-// 1 when the text book's wrapped width, of which lengths counts the body lines (text_lines in
-// all) by their width, is a printer's by the evidence of its run-on line ends. A narrow book is
-// measured where 49 in 50 body lines stop, which a printer's lines never pass: at the width nine in
-// ten lines reach, a poem's lines nearly as long as its longest would seem cut.
+// 1 when the text book's wrapped width, if narrow, is a printer's by the evidence of its run-on
+// line ends (a book without any shows no printer). lengths counts its body lines (text_lines in
+// all) by width. The width is taken where 49 in 50 body lines stop, which a printer's lines never
+// pass: at the width nine in ten lines reach, a poem's lines nearly as long as its longest would
+// seem cut, and a list of short lines (names, an index) would make a book's wrapped paragraphs
+// seem wider than the book.
 bool PrinterMadeWidth(const uint32_t* lengths, uint64_t text_lines, const RunOnEnds& ends, int wrap_width) {
-  const bool narrow = wrap_width < kNarrowPrint;
-  if ((narrow || ends.count >= (uint64_t)kFewRunOns) && ends.capitals * 100 >= ends.count * kCapitalsByAuthor)
-    return false;
-  if (!narrow) return true;
+  if (wrap_width >= kNarrowPrint) return true;
   int width = 0;
   uint64_t below = 0;
   for (int n = 1; n <= (int)BOOK_READ_LIMIT && text_lines > 0; n++) {
@@ -1428,9 +1432,16 @@ bool PrinterMadeWidth(const uint32_t* lengths, uint64_t text_lines, const RunOnE
       break;
     }
   }
-  uint64_t fitted = 0;
-  for (int n = 1; n <= width; n++) fitted += ends.by_reach[n];
-  return ends.count > 0 && fitted * 100 < ends.count * kFittedByAuthor;
+  if (width >= RunOnEnds::kWidths) return true;  // lines too wide for a narrow printer: its width stands
+  uint64_t count = 0, fitted = 0, capitals = 0;
+  for (int w = width * 2 / 3; w < RunOnEnds::kWidths; w++) {
+    for (int word = 0; word < RunOnEnds::kWords; word++) {
+      count += ends.by_word[w][word];
+      if (w + 1 + word <= width) fitted += ends.by_word[w][word];
+    }
+    capitals += ends.capitals[w];
+  }
+  return count > 0 && fitted * 100 < count * kFittedByAuthor && capitals * 100 < count * kCapitalsByAuthor;
 }
 
 // The width that decides whether a line is full, in a book laid out in printed lines, is that of
@@ -1521,11 +1532,8 @@ char GetMaxLineWidthInTextFile() {
       cuts++;
     }
     if (prose && run_end >= 0) {
-      const int64_t r = (int64_t)run_end + 1 + l.first_word;
-      run_ons.by_reach[r < (int64_t)BOOK_READ_LIMIT ? r : BOOK_READ_LIMIT]++;
-      run_ons.count++;
       // A word in capitals opens a line of a book or a passage set in capitals, not a verse.
-      run_ons.capitals += l.capital && !IsUpper(line[l.text_indent + 1]);
+      run_ons.Add(run_end, l.first_word, l.capital && !IsUpper(line[l.text_indent + 1]));
     }
     cut_end = -1;
     run_end = -1;
@@ -1537,7 +1545,7 @@ char GetMaxLineWidthInTextFile() {
       const unsigned char last = l.end > 0 ? line[l.end - 1] : 0;
       if (IsLetter(last) || last == ',' || last == '-') {
         run_on[slot]++;
-        run_end = l.end_col;
+        if (prose) run_end = l.end_col;
       }
       if (l.cut_end) cut_end = l.end_col;
     }
