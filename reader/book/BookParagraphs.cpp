@@ -1415,14 +1415,14 @@ const int kFittedByAuthor = 33;
 // names and "I".
 const int kCapitalsByAuthor = 67;
 
-// 1 when the text book's wrapped width, if narrow, is a printer's by the evidence of its run-on
-// line ends (a book without any shows no printer). lengths counts its body lines (text_lines in
-// all) by width. The width is taken where 49 in 50 body lines stop, which a printer's lines never
-// pass: at the width nine in ten lines reach, a poem's lines nearly as long as its longest would
-// seem cut, and a list of short lines (names, an index) would make a book's wrapped paragraphs
-// seem wider than the book.
-bool PrinterMadeWidth(const uint32_t* lengths, uint64_t text_lines, const RunOnEnds& ends, int wrap_width) {
-  if (wrap_width >= kNarrowPrint) return true;
+// The width of a text book's printer, in a book whose wrapped width is narrow, by the evidence of
+// its run-on line ends; 0 when its lines show none (a book without any run-on line shows none),
+// -1 when they cannot tell.
+// lengths counts its body lines (text_lines in all) by width. The printer's lines end where 49 in
+// 50 body lines stop, which they never pass: at the width nine in ten lines reach, a poem's lines
+// nearly as long as its longest would seem cut, and a list of short lines (names, an index) that
+// outnumbers a book's wrapped paragraphs would be taken for its width.
+int NarrowPrintersWidth(const uint32_t* lengths, uint64_t text_lines, const RunOnEnds& ends) {
   int width = 0;
   uint64_t below = 0;
   for (int n = 1; n <= (int)BOOK_READ_LIMIT && text_lines > 0; n++) {
@@ -1432,7 +1432,8 @@ bool PrinterMadeWidth(const uint32_t* lengths, uint64_t text_lines, const RunOnE
       break;
     }
   }
-  if (width >= RunOnEnds::kWidths) return true;  // lines too wide for a narrow printer: its width stands
+  // Lines too wide for a narrow book: they tell nothing of its printer, whose width stands.
+  if (width >= RunOnEnds::kWidths) return -1;
   uint64_t count = 0, fitted = 0, capitals = 0;
   for (int w = width * 2 / 3; w < RunOnEnds::kWidths; w++) {
     for (int word = 0; word < RunOnEnds::kWords; word++) {
@@ -1441,7 +1442,9 @@ bool PrinterMadeWidth(const uint32_t* lengths, uint64_t text_lines, const RunOnE
     }
     capitals += ends.capitals[w];
   }
-  return count > 0 && fitted * 100 < count * kFittedByAuthor && capitals * 100 < count * kCapitalsByAuthor;
+  const bool printer =
+      count > 0 && fitted * 100 < count * kFittedByAuthor && capitals * 100 < count * kCapitalsByAuthor;
+  return printer ? width : 0;
 }
 
 // The width that decides whether a line is full, in a book laid out in printed lines, is that of
@@ -1591,13 +1594,20 @@ char GetMaxLineWidthInTextFile() {
   // short list items): the facts tell where the printer cut.
   pl_printed_lines = pl_facts_on ||
                      (body_line_width <= kWidestPrintedLine && full_lines > 0 && running_on * 4 >= full_lines);
-  // A source file opened as a book: every line is as its author wrote it, its comments too. So is
-  // a text book whose width no printer made (poems, an address, a list).
-  if (text_book && (code_shaped * 100 >= text_ends * kSourceFile ||
-                    (!pl_facts_on && !PrinterMadeWidth(lengths, text_lines, run_ons, wrap_width)))) {
-    pl_lines_are_paragraphs = true;
-    pl_printed_lines = false;
+  // A narrow text book is printed only where its lines show a printer, whose width may be wider
+  // than most of its lines.
+  if (text_book && !pl_facts_on && wrap_width < kNarrowPrint) {
+    const int printer = NarrowPrintersWidth(lengths, text_lines, run_ons);
+    if (printer > wrap_width) {
+      wrap_width = printer;
+      body_line_width = std::max(body_line_width, printer);
+    }
+    if (!printer) pl_lines_are_paragraphs = true;
   }
+  // A source file opened as a book: every line is as its author wrote it, its comments too. So is
+  // a narrow text book whose width no printer made (poems, an address, a list).
+  if (text_book && code_shaped * 100 >= text_ends * kSourceFile) pl_lines_are_paragraphs = true;
+  if (pl_lines_are_paragraphs) pl_printed_lines = false;
   if (!pl_printed_lines) {
     body_line_width = max_line_width;
     pl_marks.ClearApart();  // classified as the parser goes, without code blocks

@@ -1084,6 +1084,14 @@ TEST_F(ParagraphsTest, ATextBooksLineEndsAreThePrintersOnlyWhereTheNextWordWould
   const std::string more =
       "When the last of the members had spoken, the chairman thanked them all for their patience and "
       "closed the meeting, and the clerks gathered up the papers and carried them back to the office.";
+  // A README whose list of contributors (short lines, one name each) outnumbers its wrapped text.
+  std::string names;
+  std::vector<std::string> names_apart = {prose, ""};
+  for (const char* first : {"Ann", "Brian", "Carla", "Derek", "Elena", "Frank", "Greta"})
+    for (const char* last : {"Abbott", "Baker", "Chen", "Dunn", "Evans", "Fisher", "Gray", "Hughes"}) {
+      names += std::string("    ") + first + " " + last + "\n";
+      names_apart.push_back(std::string("    ") + first + " " + last);
+    }
   struct Case {
     const char* name;
     std::string file;
@@ -1190,6 +1198,7 @@ TEST_F(ParagraphsTest, ATextBooksLineEndsAreThePrintersOnlyWhereTheNextWordWould
        {"THE LICENSE BINDS BOTH PARTIES TO ITS TERMS. " + prose, "",
         "IN NO EVENT UNLESS REQUIRED BY APPLICABLE LAW WILL ANY OF THE PARTIES BE LIABLE TO YOU FOR DAMAGES "
         "ARISING OUT OF THE USE OF THE WORK."}},
+      {"wrapped text beside a long list of names", Wrap(prose, 72) + "\n" + names, names_apart},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
