@@ -1417,8 +1417,7 @@ const int kCapitalsByAuthor = 67;
 
 // The width of a text book's printer, in a book whose wrapped width is narrow, by the evidence of
 // its run-on line ends; 0 when its lines show none (a book without any run-on line shows none),
-// -1 when they cannot tell.
-// lengths counts its body lines (text_lines in all) by width. The printer's lines end where 49 in
+// -1 when they cannot tell. lengths counts its body lines (text_lines in all) by width. The printer's lines end where 49 in
 // 50 body lines stop, which they never pass: at the width nine in ten lines reach, a poem's lines
 // nearly as long as its longest would seem cut, and a list of short lines (names, an index) that
 // outnumbers a book's wrapped paragraphs would be taken for its width.
@@ -1595,7 +1594,8 @@ char GetMaxLineWidthInTextFile() {
   pl_printed_lines = pl_facts_on ||
                      (body_line_width <= kWidestPrintedLine && full_lines > 0 && running_on * 4 >= full_lines);
   // A narrow text book is printed only where its lines show a printer, whose width may be wider
-  // than most of its lines.
+  // than most of its lines; one whose width no printer made (poems, an address, a list) keeps
+  // every line as its author wrote it.
   if (text_book && !pl_facts_on && wrap_width < kNarrowPrint) {
     const int printer = NarrowPrintersWidth(lengths, text_lines, run_ons);
     if (printer > wrap_width) {
@@ -1604,8 +1604,7 @@ char GetMaxLineWidthInTextFile() {
     }
     if (!printer) pl_lines_are_paragraphs = true;
   }
-  // A source file opened as a book: every line is as its author wrote it, its comments too. So is
-  // a narrow text book whose width no printer made (poems, an address, a list).
+  // A source file opened as a book: every line is as its author wrote it, its comments too.
   if (text_book && code_shaped * 100 >= text_ends * kSourceFile) pl_lines_are_paragraphs = true;
   if (pl_lines_are_paragraphs) pl_printed_lines = false;
   if (!pl_printed_lines) {
