@@ -1417,10 +1417,10 @@ const int kCapitalsByAuthor = 67;
 
 // The width of a text book's printer, in a book whose wrapped width is narrow, by the evidence of
 // its run-on line ends; 0 when its lines show none (a book without any run-on line shows none),
-// -1 when they cannot tell. lengths counts its body lines (text_lines in all) by width. The printer's lines end where 49 in
-// 50 body lines stop, which they never pass: at the width nine in ten lines reach, a poem's lines
-// nearly as long as its longest would seem cut, and a list of short lines (names, an index) that
-// outnumbers a book's wrapped paragraphs would be taken for its width.
+// -1 when they cannot tell. lengths counts its body lines (text_lines in all) by width. The
+// printer's lines end where 49 in 50 body lines stop, which they never pass: at the width nine in
+// ten lines reach, a poem's lines nearly as long as its longest would seem cut, and a list of
+// short lines (names, an index) that outnumbers a book's wrapped paragraphs would be taken for it.
 int NarrowPrintersWidth(const uint32_t* lengths, uint64_t text_lines, const RunOnEnds& ends) {
   int width = 0;
   uint64_t below = 0;
