@@ -574,7 +574,28 @@ class LineMarks {
 };
 LineMarks pl_marks;
 size_t pl_line_at;  // the place of the kept line the parser takes next
-void ForgetClassifiedLines() { pl_marks.Clear(); }
+// The places of the lines that a vertical gap sets apart from the line before them, where the text
+// has no empty line between: the first parser pass finds them, the two others replay them.
+std::vector<size_t> pl_gap_places;
+size_t pl_gap_at;  // the next of them a replaying pass meets
+void ForgetClassifiedLines() {
+  pl_marks.Clear();
+  std::vector<size_t>().swap(pl_gap_places);
+}
+
+// Pages begun so far in a pass (form feeds of every line read, kept or dropped), and the page of
+// the last non-empty line the parser took. Empty lines the parser holds back: next to a page break
+// they are the page's margin, not a paragraph's end, so the line after the break decides.
+int pl_page;
+int pl_text_page;
+int pl_held_empty;
+bool pl_after_empty;  // the last line the parser took was empty
+// 1 when a page break's empty lines are held back: the running heads go and a paragraph may run on
+// across the break (not where every break shows as a divider).
+bool HoldsEmptyLines() {
+  return num_page_breaks > 0 && (remove_page_break_line[0] || lines_to_remove_before_page_break[0] > 0 ||
+                                 lines_to_remove_after_page_break[0] > 0);
+}
 
 // The width pass's last non-empty kept line, its place and bytes, for the neighbour checks of
 // the line after it.
@@ -810,6 +831,198 @@ const int kFactsFirstLineIndent = 4;
 const int kFactsHang = 2;
 // The right end of the open paragraph's lines before its last one, in quarter points (0 for none).
 int pl_para_right;
+// Where a block of lines keeps its right ends to a band of its own, well inside the body's edge (a
+// plain-text file quoted in a proportional font, a ragged appendix), its lines are measured against
+// the band instead: records first to last (0-based), and the band's lower end in quarter points.
+// Found when the facts are measured (BlockRun, below); in record order. A page of plain text
+// without a band (short lines of lists among it) has an edge of 0: the body's edge holds, and the
+// characters tell where a sentence runs on, as they do in every such block.
+struct BlockEdge {
+  uint64_t first, last;
+  uint16_t edge;
+};
+std::vector<BlockEdge> pl_block_edges;
+size_t pl_block_at;          // the first block that may still hold the record being read
+int pl_line_block_edge;      // the edge of the line being read, 0 where the body's edge holds
+int pl_prev_block_edge;      // and of the open paragraph's last line
+bool pl_line_in_block;       // the line being read stands in such a block (or on a page of plain
+bool pl_prev_in_block;       // text without a band), and the open paragraph's last line
+// The lines a run holds more than, and a page at least, to be measured as a block; how far apart
+// its lines' ends may stand (per cent of its width); the least share of the body's measure it spans
+// (per cent), and how far inside the body's edge it must end (in font sizes).
+const int kBlockLines = 3;
+const int kBlockPageLines = 8;
+const int kBlockBand = 25;
+const int kBlockWidth = 40;
+const int kBlockInside = 2;
+// How many records may part a short run from the block above it (empty lines, runs of one line, a
+// page's foot and head).
+const uint64_t kBlockBetween = 200;
+
+// Gathers, as the facts are measured, the blocks of text that keep to a band of right ends of their
+// own well inside the body's edge (a plain-text file quoted in a proportional font, a ragged
+// appendix, a narrower quotation), and keeps them once that edge is known. Such a text was wrapped
+// by its characters, so its lines end anywhere in its band: a line that reaches the band is full,
+// and one that stops short of it (a paragraph's last, a heading) is not. Two kinds of block:
+//  - a whole page whose proportional lines (a third of them, the shortest, aside: paragraphs' last
+//    lines, headings) end within a quarter of their width of each other, well inside the body (a
+//    page whose lines end well inside it without such a band is kept too, without an edge);
+//  - on other pages, a run of lines set one below the other at their own spacing (an empty line, a
+//    change of size or a jump of the left edge ends it) whose lines but the last do so, the last
+//    not passing them by more than two font sizes (a poem's or a list's lines end where they will);
+//    a shorter run goes with the block above it when its widest line ends in that block's band.
+class BlockRun {
+ public:
+  void Add(uint64_t record, const BookLineFacts& f, bool prose) {
+    const int size = f.font_size * 2;  // quarter points
+    // A page ends where the parity turns or the lines start again from the top.
+    const bool known = (f.flags & BOOK_FACTS_KNOWN) != 0;
+    if (known && page_lines_ > 0 &&
+        (((f.flags ^ page_last_.flags) & BOOK_FACTS_ODD_PAGE) || f.baseline < page_last_.baseline))
+      EndPage();
+    if (known) {
+      if (page_lines_++ == 0) page_first_ = record;
+      page_last_ = f;
+      page_last_record_ = record;
+      if (prose) {
+        page_rights_.push_back(f.right);
+        page_left_ = page_rights_.size() == 1 ? f.left : std::min(page_left_, f.left);
+        page_size_ = f.font_size;
+      }
+    }
+
+    const bool goes_on = prose && count_ > 0 && f.font_size == last_.font_size &&
+                         ((f.flags ^ last_.flags) & BOOK_FACTS_ODD_PAGE) == 0 && f.baseline > last_.baseline &&
+                         f.baseline - last_.baseline <= size * 3 / 2 && abs((int)f.left - (int)last_.left) <= size * 4;
+    if (!goes_on) End();
+    if (!prose) return;
+    if (count_ == 0) {
+      first_ = record;
+      left_ = f.left;
+      rights_.clear();
+      reaches_.clear();
+      first_words_.clear();
+    } else {
+      rights_.push_back(last_.right);  // the line before is not the run's last
+      reaches_.push_back(Reach(last_, f));
+    }
+    left_ = std::min(left_, f.left);
+    first_words_.push_back(f.first_word);
+    count_++;
+    last_ = f;
+  }
+  void End() {
+    if (count_ >= 2) {
+      std::sort(rights_.begin(), rights_.end());
+      const uint16_t widest = rights_.back(), low = Low(rights_);
+      if (last_.right <= widest + last_.font_size * 4 && Wrapped(reaches_, widest, last_.font_size) &&
+          !Listing(first_words_))
+        runs_.push_back({first_, first_ + count_ - 1, widest, low, left_, last_.font_size,
+                         (last_.flags & BOOK_FACTS_ODD_PAGE) != 0,
+                         count_ > (uint32_t)kBlockLines && Banded(widest, low, left_)});
+    }
+    count_ = 0;
+  }
+  void EndPage() {
+    if (page_rights_.size() >= (size_t)kBlockPageLines) {
+      std::sort(page_rights_.begin(), page_rights_.end());
+      // The widest lines: nine in ten of them (a line of a table or an address may stand out).
+      const uint16_t widest = page_rights_[page_rights_.size() * 9 / 10], low = Low(page_rights_);
+      // A page that is not banded (lists of short lines among the text) is still plain text: its
+      // characters tell where a sentence runs on.
+      const bool banded = Banded(widest, low, page_left_);
+      pages_.push_back({page_first_, page_last_record_, widest, banded ? low : (uint16_t)0, page_left_, page_size_,
+                        (page_last_.flags & BOOK_FACTS_ODD_PAGE) != 0, banded});
+    }
+    page_rights_.clear();
+    page_lines_ = 0;
+  }
+  // Keeps, into pl_block_edges, the blocks that span a good part of the body's measure and end well
+  // inside its edge, each with the lower end of its band as its edge: the pages first, and the
+  // runs on the other pages.
+  void KeepNarrow() {
+    std::vector<Block> pages;
+    for (const Block& b : pages_)
+      if (Narrow(b)) pages.push_back(b);
+    size_t at = 0;
+    const Block* block = nullptr;  // the last run kept
+    uint16_t band_low = 0, band_high = 0;
+    for (const Block& r : runs_) {
+      while (at < pages.size() && pages[at].last < r.first) Keep(pages[at++]);
+      if (at < pages.size() && pages[at].first <= r.last) continue;  // on a page kept whole
+      const int size = r.size * 2;
+      const bool follows = block && r.first <= block->last + kBlockBetween &&
+                           abs((int)r.left - (int)block->left) <= size * 2 && r.widest + size >= band_low &&
+                           r.widest <= band_high + size * 4;
+      if (!Narrow(r) || !(r.banded || follows)) continue;
+      if (r.banded) band_low = r.low, band_high = r.widest;
+      pl_block_edges.push_back({r.first, r.last, band_low});
+      block = &r;
+    }
+    for (; at < pages.size(); at++) Keep(pages[at]);
+    std::vector<Block>().swap(runs_);
+    std::vector<Block>().swap(pages_);
+  }
+
+ private:
+  struct Block {
+    uint64_t first, last;    // records
+    uint16_t widest, low, left;  // its band, and its left edge
+    uint8_t size;
+    bool odd;
+    bool banded;  // holds to its band (a run may be short, and go with the block above it)
+  };
+  static void Keep(const Block& page) { pl_block_edges.push_back({page.first, page.last, page.low}); }
+  // How far a line and the next line's first word reach, in quarter points.
+  static uint16_t Reach(const BookLineFacts& line, const BookLineFacts& next) {
+    return (uint16_t)std::min(65535, line.right + line.font_size * 2 * kFactsBlank / 100 + next.first_word);
+  }
+  // Whether lines reaching so far (a line and the next one's first word) read as text wrapped at
+  // the widest line: at least half of them would not have fitted the next word in it. Lines of
+  // code, a listing or a poem of like lengths stop short of it with their next word.
+  static bool Wrapped(const std::vector<uint16_t>& reaches, int widest, int font_size) {
+    size_t full = 0;
+    for (uint16_t r : reaches) full += (int64_t)r * 100 >= (int64_t)widest * 100 - font_size * 2 * kFactsSlack;
+    return !reaches.empty() && full * 2 >= reaches.size();
+  }
+  // Whether most lines open with a word of one width: the lines of a listing, one command after
+  // another ("curl --data-urlencode ..."), which a wrapped text's lines do not.
+  static bool Listing(std::vector<uint16_t>& first_words) {
+    std::sort(first_words.begin(), first_words.end());
+    size_t most = 0;
+    for (size_t i = 0, j; i < first_words.size(); i = j) {
+      for (j = i; j < first_words.size() && first_words[j] == first_words[i];) j++;
+      most = std::max(most, j - i);
+    }
+    return most * 2 > first_words.size();
+  }
+  // The band's lower end: the shortest third of the lines (sorted) left out.
+  static uint16_t Low(const std::vector<uint16_t>& sorted) {
+    return sorted[std::min(sorted.size() - 1, (sorted.size() + 2) / 3)];
+  }
+  static bool Banded(int widest, int low, int left) {
+    return widest > left && (widest - low) * 100 <= (widest - left) * kBlockBand;
+  }
+  static bool Narrow(const Block& b) {
+    const int edge = pl_facts_edge[b.odd ? 1 : 0], measure = edge - pl_facts_left[b.odd ? 1 : 0];
+    return measure > 0 && (b.widest - b.left) * 100 >= measure * kBlockWidth &&
+           b.widest + b.size * 2 * kBlockInside <= edge;
+  }
+  uint32_t count_ = 0;  // the run's lines
+  uint64_t first_ = 0;
+  uint16_t left_ = 0;
+  std::vector<uint16_t> rights_;   // of the run's lines but the last
+  std::vector<uint16_t> reaches_;  // of the same lines, with the next line's first word
+  std::vector<uint16_t> first_words_;  // of all its lines
+  BookLineFacts last_ = {};
+  uint32_t page_lines_ = 0;
+  uint64_t page_first_ = 0, page_last_record_ = 0;
+  uint16_t page_left_ = 0;
+  uint8_t page_size_ = 0;
+  BookLineFacts page_last_ = {};
+  std::vector<uint16_t> page_rights_;
+  std::vector<Block> runs_, pages_;
+};
 
 void FactsClose() {
   BookLineFactsClose(pl_facts_file);
@@ -824,6 +1037,9 @@ bool FactsOpen(void* text, bool measure) {
   pl_facts_read = 0;
   pl_facts_page = 0;
   pl_prev_facts_known = false;
+  pl_block_at = 0;
+  pl_line_block_edge = 0;
+  pl_line_in_block = false;
   if (!measure && !pl_facts_on) return false;
   pl_facts_file = BookLineFactsOpen(text_filename, ComFileGetSize64(text), &pl_facts_lines);
   if (!pl_facts_file) return false;
@@ -836,11 +1052,14 @@ bool FactsOpen(void* text, bool measure) {
   memset(gaps, 0, sizeof(gaps));
   uint64_t known = 0, fixed = 0, lines[2] = {0, 0}, samples = 0;
   BookLineFacts f, prev = {};
-  while (BookLineFactsRead(pl_facts_file, &f)) {
+  std::vector<BlockEdge>().swap(pl_block_edges);
+  BlockRun run;
+  for (uint64_t record = 0; BookLineFactsRead(pl_facts_file, &f); record++) {
     const bool is_known = (f.flags & BOOK_FACTS_KNOWN) != 0;
     const bool prose = is_known && !(f.flags & BOOK_FACTS_FIXED_PITCH);
     known += is_known;
     fixed += is_known && !prose;
+    run.Add(record, f, prose);
     if (prose) {
       const int odd = (f.flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0;
       edges[odd][f.right / 4 < 4095 ? f.right / 4 : 4095]++;
@@ -855,6 +1074,8 @@ bool FactsOpen(void* text, bool measure) {
     }
     prev = f;
   }
+  run.End();
+  run.EndPage();
   FactsClose();
   pl_facts_on = known > 0 && fixed * 100 < known * kFixedPitchBook;
   if (!pl_facts_on) return false;
@@ -881,6 +1102,7 @@ bool FactsOpen(void* text, bool measure) {
     for (int n = 1; n < 2048; n++)
       if (gaps[n] > most) most = gaps[n], pl_facts_spacing = n;
   }
+  run.KeepNarrow();
   pl_facts_file = BookLineFactsOpen(text_filename, ComFileGetSize64(text), &pl_facts_lines);
   pl_facts_on = pl_facts_file != nullptr;
   return pl_facts_on;
@@ -890,6 +1112,8 @@ bool FactsOpen(void* text, bool measure) {
 // included); pl_line_facts then points at it when it is known and the facts are used.
 void FactsNextLine(const char* line) {
   pl_line_facts = nullptr;
+  pl_line_block_edge = 0;
+  pl_line_in_block = false;
   if (!pl_facts_file) return;
   // A line longer than a read arrives in pieces, which the records do not count: the facts are of
   // no use from there on.
@@ -898,8 +1122,11 @@ void FactsNextLine(const char* line) {
     pl_facts_on = false;
     return;
   }
-  pl_facts_read++;
+  const uint64_t record = pl_facts_read++;
   for (const char* p = line; *p == '\f'; p++) pl_facts_page++;
+  while (pl_block_at < pl_block_edges.size() && pl_block_edges[pl_block_at].last < record) pl_block_at++;
+  pl_line_in_block = pl_block_at < pl_block_edges.size() && pl_block_edges[pl_block_at].first <= record;
+  pl_line_block_edge = pl_line_in_block ? pl_block_edges[pl_block_at].edge : 0;
   if (pl_facts_on && (pl_facts.flags & BOOK_FACTS_KNOWN)) pl_line_facts = &pl_facts;
 }
 
@@ -914,10 +1141,13 @@ bool FactsEndPass() {
 // Whether the open paragraph's last line (prev) was cut by the printer before the line cur, by
 // what the PDF states of both: its right end reached the point where cur's first word would not
 // have fitted after it, and no gap wider than the body's spacing parts them.
+bool WiderThanSpacing(const BookLineFacts& prev, const BookLineFacts& cur);
 bool FactsCut(const BookLineFacts& prev, const BookLineFacts& cur, bool same_page) {
   const int64_t size = prev.font_size * 2;  // quarter points
   const int edge = pl_facts_edge[(prev.flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0];
   const int64_t reach = (int64_t)prev.right + size * kFactsBlank / 100 + cur.first_word;
+  // A block that keeps to a band of right ends of its own is full where a line reaches the band.
+  const int block = pl_prev_block_edge > 0 && pl_prev_block_edge < edge ? pl_prev_block_edge : edge;
   // A block set narrower than the text (a quotation) has an edge of its own, where its justified
   // lines end together: the line after, or one before in the paragraph, ends where this one does.
   // Only a line of a block of text counts: it opens near the body's left edge and spans most of the
@@ -926,11 +1156,22 @@ bool FactsCut(const BookLineFacts& prev, const BookLineFacts& cur, bool same_pag
   const bool text_line = measure > 0 && (prev.left - left) * 5 <= measure && (prev.right - prev.left) * 3 >= measure * 2;
   auto together = [&prev](int right) { return right > 0 && abs((int)prev.right - right) <= kFactsTogether; };
   const bool justified = text_line && (together(cur.right) || together(pl_para_right));
-  if (!justified && reach * 100 < (int64_t)edge * 100 - size * kFactsSlack) return false;
-  if (same_page && pl_facts_spacing > 0 && cur.baseline > prev.baseline &&
-      (int64_t)(cur.baseline - prev.baseline) * 100 > (int64_t)pl_facts_spacing * (100 + kFactsGap))
-    return false;
-  return true;
+  if (!justified && reach * 100 < (int64_t)block * 100 - size * kFactsSlack) return false;
+  return !(same_page && WiderThanSpacing(prev, cur));
+}
+
+// Whether two lines of one page, one below the other, stand further apart than the body's line
+// spacing allows within a paragraph.
+bool WiderThanSpacing(const BookLineFacts& prev, const BookLineFacts& cur) {
+  return pl_facts_spacing > 0 && cur.baseline > prev.baseline &&
+         (int64_t)(cur.baseline - prev.baseline) * 100 > (int64_t)pl_facts_spacing * (100 + kFactsGap);
+}
+
+// Whether such a gap parts two proportional lines of one size: a paragraph gap the text may not
+// show (a stanza's end, a block set apart), not a heading's or a code block's own spacing.
+bool FactsGapBetween(const BookLineFacts& prev, const BookLineFacts& cur) {
+  return !((prev.flags | cur.flags) & BOOK_FACTS_FIXED_PITCH) && prev.font_size == cur.font_size &&
+         WiderThanSpacing(prev, cur);
 }
 
 // The words a hyphen never cuts off: a hyphen before them at a line's end stands for a word the
@@ -1023,6 +1264,32 @@ void AddEmptyEntry(char pass, uint8_t mark) {
   NextEntry();
 }
 
+// An empty line: it ends the open paragraph and stands as an empty entry.
+char EmptyLineEntry(char pass) {
+  if (!pl_last_line_finished) {
+    if (pl_last_line_len == 0) {
+      DebugError("ParseLinesDoLineFromFile", "Internal Error LB - Len=0 but not finished");
+      return 0;
+    }
+    CloseParagraph(pass);
+  }
+  AddEmptyEntry(pass, 0);
+  return pl_too_many ? 0 : 1;
+}
+
+// The empty lines held back, now that they stand where the author put them.
+char FlushEmptyLines(char pass) {
+  for (; pl_held_empty > 0; pl_held_empty--)
+    if (!EmptyLineEntry(pass)) return 0;
+  return 1;
+}
+
+// A gap on the page that parts two lines: the open paragraph ends, and an empty entry shows it.
+void GapEntry(char pass) {
+  if (!pl_last_line_finished) CloseParagraph(pass);
+  AddEmptyEntry(pass, 0);
+}
+
 // Pass 2: appends n bytes to the open paragraph's text within the room counted in pass 1.
 void AppendText(const unsigned char* src, uint32_t n) {
   if (!HasEntry(num_lines)) return;
@@ -1104,11 +1371,13 @@ char RunPass(const char* name, char pass, bool* quit) {
   void* file = BookOpenTextFileForPass(name);
   if (!file) return 0;
   ParseLinesStart();
+  if (pass == 0) std::vector<size_t>().swap(pl_gap_places);
   // The passes after the first replay its decisions: only it reads what the PDF states.
   if (pass == 0 || !pl_marks.Decided()) FactsOpen(file, false);
   uint32_t index = 0;
   while (ComFileReadLine(file, buffer, BOOK_READ_LIMIT)) {
     FactsNextLine(buffer);
+    if (buffer[0] == '\f') pl_page++;
     if (PageBreaksIncludeThisLineFromFile(index++)) {
       if (!ParseLinesDoLineFromFile((unsigned char*)buffer, pass)) {
         DebugError(name, "ParseLinesDoLineFromFile() failed");
@@ -1172,6 +1441,11 @@ char ParseLinesStart() {
   pl_classifier.Reset();
   pl_block_width = 0;
   pl_line_at = 0;
+  pl_gap_at = 0;
+  pl_page = 0;
+  pl_text_page = 0;
+  pl_held_empty = 0;
+  pl_after_empty = false;
   pl_prev_facts_known = false;
   if (HasEntry(0)) {
     line_list[0].length = 0;
@@ -1214,19 +1488,24 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   if (len == 0) {
     pl_classifier.EmptyLine();
     pl_block_width = 0;
-    if (!pl_last_line_finished) {
-      if (pl_last_line_len == 0) {
-        DebugError("ParseLinesDoLineFromFile", "Internal Error LB - Len=0 but not finished");
-        return 0;
-      }
-      CloseParagraph(pass);
+    pl_after_empty = true;
+    if (HoldsEmptyLines()) {
+      pl_held_empty++;
+      return 1;
     }
-    AddEmptyEntry(pass, 0);
-    return pl_too_many ? 0 : 1;
+    return EmptyLineEntry(pass);
   }
+  const bool after_empty = pl_after_empty;
+  pl_after_empty = false;
+  // Empty lines on the page of the line before stand where the author put them.
+  const int prev_text_page = pl_text_page;
+  const bool across_break = pl_held_empty > 0 && pl_page != prev_text_page;
+  pl_text_page = pl_page;
+  if (!across_break && !FlushEmptyLines(pass)) return 0;
 
   // A horizontal rule is always an entry of its own.
   if (len == 1 && line[0] == 0x01) {
+    if (!FlushEmptyLines(pass)) return 0;
     if (!pl_last_line_finished) CloseParagraph(pass);
     GrowParagraph(pass, false, line, len);
     CloseParagraph(pass);
@@ -1235,6 +1514,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
 
   // An HTML or OPF book's converter ended every line where the author did: none is joined.
   if (pl_lines_are_paragraphs) {
+    if (!FlushEmptyLines(pass)) return 0;
     if (!pl_last_line_finished) CloseParagraph(pass);
     GrowParagraph(pass, false, line, len);
     CloseParagraph(pass);
@@ -1243,9 +1523,13 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
 
   // The length and reading passes replay what the first pass decided of the line.
   if (pass != 0 && pl_marks.Decided() && place < pl_marks.Size()) {
+    while (pl_gap_at < pl_gap_places.size() && pl_gap_places[pl_gap_at] < place) pl_gap_at++;
+    if (pl_gap_at < pl_gap_places.size() && pl_gap_places[pl_gap_at] == place) GapEntry(pass);
+    const bool joins = pl_marks.Get(place, LineMarks::kJoins);
+    if (joins) pl_held_empty = 0;  // the page's margin: the paragraph runs on
+    if (!FlushEmptyLines(pass)) return 0;
     uint8_t quote;
-    AddLine(pass, line, len, TextIndent(line, len, &quote), pl_marks.Get(place, LineMarks::kJoins),
-            pl_marks.Get(place, LineMarks::kCloses), 0);
+    AddLine(pass, line, len, TextIndent(line, len, &quote), joins, pl_marks.Get(place, LineMarks::kCloses), 0);
     return pl_too_many ? 0 : 1;
   }
 
@@ -1262,6 +1546,13 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   if (statement && (!ReachesMostOfTheWidth(cur) || (!pl_last_line_finished && pl_prev.colon_end)))
     cur.kind = LineKind::kCode;
   const int indent = cur.col;
+  // A vertical gap wider than the body's spacing between two lines of one size sets the line apart
+  // (a stanza, a block set off) where the text has no empty line to show it.
+  if (facts && pl_prev_facts_known && !after_empty && pl_prev_page == pl_facts_page &&
+      FactsGapBetween(pl_prev_facts, *facts)) {
+    if (pass == 0) pl_gap_places.push_back(place);
+    GapEntry(pass);
+  }
   bool joins = false;
   // A fixed-pitch line that a proportional line runs into, cut by the printer where it stood, is
   // the end of that line's sentence, not code: a name or an address set in the code font ("the
@@ -1274,7 +1565,8 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     // cut word, or after a word from a line that fills most of the width (a line stopping well
     // short after a word is the author's: a poem's, a one-word list's, a command's).
     int reach = FullLineWidth();
-    if (!facts && cur.kind == LineKind::kProse && pl_block_width - pl_block_width * kFullLineSlack / 100 < reach)
+    if ((!facts || pl_prev_in_block) && cur.kind == LineKind::kProse &&
+        pl_block_width - pl_block_width * kFullLineSlack / 100 < reach)
       reach = std::max(pl_block_width - pl_block_width * kFullLineSlack / 100, pl_never_cut);
     if (!facts && pl_printed_lines && indent == pl_para_hang && cur.kind == LineKind::kProse &&
         (cur.lower_start || prev.soft_end))
@@ -1286,9 +1578,16 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     bool runs_on = pl_piece_len >= 0 && CutWordRest(line + cur.indent, pl_piece_end) > 0;
     if (facts && pl_prev_facts_known) {
       // The PDF states where the printer cut: a line that stops short ends its paragraph, whatever
-      // case the next line opens in.
-      full = FactsCut(pl_prev_facts, *facts, pl_prev_page == pl_facts_page);
-      runs_on = false;
+      // case the next line opens in. In plain text set in a proportional font (a block measured by
+      // its own band, a page of such text) its characters tell too, as in a text book.
+      full = FactsCut(pl_prev_facts, *facts, pl_prev_page == pl_facts_page) || (pl_prev_in_block && full);
+      // There a sentence plainly runs on after a comma, or after a lowercase word of a line that
+      // fills most of the width, into a line that opens in lowercase: its points do not tell, as a
+      // plain-text file was wrapped by its characters.
+      if (pl_prev_in_block)
+        runs_on = runs_on || (cur.lower_start && (prev.soft_end || (prev.cut_end && ReachesMostOfTheWidth(prev))));
+      else
+        runs_on = false;
     }
     // The line goes on with the open paragraph when it stands where the paragraph's last line
     // stood (an indented block is one paragraph), or further out after a first line set in by a
@@ -1296,7 +1595,14 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     // does not hang, unless a new sentence opens there after the item's own ended ("error desc:
     // ... if success." / "Function used to"). In a book of unwrapped lines only a line at the
     // margin goes on.
-    const bool same_depth = indent == pl_prev_indent ||
+    // Across a page break the text's columns move with the page's margin; the PDF states where
+    // each line stands, and the text block moves as its right edge does from page to page.
+    const bool same_depth_across =
+        facts && pl_prev_facts_known && pl_page != prev_text_page &&
+        abs((int)facts->left - (int)pl_prev_facts.left -
+            (pl_facts_edge[(facts->flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0] -
+             pl_facts_edge[(pl_prev_facts.flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0])) <= facts->font_size;
+    const bool same_depth = indent == pl_prev_indent || same_depth_across ||
                             (indent == pl_prev_item_indent && (prev.open_end || !cur.capital));
     // A tab sets a line deeper than a first-line indent of blanks: a term's definition.
     // A first line set in by one TAB is as common as one set in by blanks.
@@ -1339,8 +1645,15 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     }
     if (prev.heading && cur.capital) goes_on = false;  // a numbered heading and its text
     if (cur.quote != prev.quote) goes_on = false;     // a quotation and the reply to it
+    // Across a page break no gap tells a section's start; a heading set larger than the line
+    // before it does.
+    if (facts && pl_prev_facts_known && pl_page != prev_text_page &&
+        facts->font_size * 10 > pl_prev_facts.font_size * 11)
+      goes_on = false;
     joins = goes_on;
   }
+  if (joins) pl_held_empty = 0;  // the page's margin: the paragraph runs on
+  if (!FlushEmptyLines(pass)) return 0;
   // Rows, code, separators and contents entries are paragraphs of their own; so is what follows
   // a divider's form feed. A line that stops so short that only an unusually long word could
   // have made it full ends its paragraph here, unless its sentence runs on: after a comma or a cut
@@ -1368,6 +1681,8 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     pl_para_right = pl_prev_facts.right;
   pl_prev_facts_known = facts != nullptr;
   if (facts) pl_prev_facts = *facts;
+  pl_prev_block_edge = pl_line_block_edge;
+  pl_prev_in_block = pl_line_in_block;
   pl_prev_page = pl_facts_page;
   pl_prev = cur;
   if (cur.end_col > pl_block_width) pl_block_width = cur.end_col;
@@ -1384,6 +1699,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
 
 char ParseLinesEnd(char pass) {
   if ((pass == 1 || pass == 2) && !line_list) return 0;
+  if (!FlushEmptyLines(pass)) return 0;
   if (!pl_last_line_finished) CloseParagraph(pass);
   return pl_too_many ? 0 : 1;
 }
@@ -1488,6 +1804,11 @@ char GetMaxLineWidthInTextFile() {
   unsigned char piece[kMaxWordPiece + 1];
   int piece_len = -1;
   uint32_t index = 0;
+  // Empty lines since the last kept text line, and that line's page: a page break's margin does
+  // not end the sentence or the word that runs over the break.
+  bool after_empty = false;
+  const bool hold = HoldsEmptyLines();
+  int page = 0, text_page = 0;
   // Two read buffers: the last non-empty line stays in one for the neighbour checks of the next,
   // which is read into the other.
   static char spare[BOOK_READ_LIMIT + 1];
@@ -1496,6 +1817,7 @@ char GetMaxLineWidthInTextFile() {
   while (ComFileReadLine(file, reads[into], BOOK_READ_LIMIT)) {
     const char* text = reads[into];
     FactsNextLine(text);
+    if (text[0] == '\f') page++;
     if (!PageBreaksIncludeThisLineFromFile(index++)) continue;
     int len = (int)strlen(text);
     bytes += (uint64_t)len + 1;
@@ -1509,11 +1831,16 @@ char GetMaxLineWidthInTextFile() {
     if (text_len == 0) {
       pl_classifier.EmptyLine();
       neighbour.present = false;
+      after_empty = true;
+      continue;
+    }
+    if (after_empty && !(hold && page != text_page)) {
       piece_len = -1;
       cut_end = -1;
       run_end = -1;
-      continue;
     }
+    after_empty = false;
+    text_page = page;
     // The body is measured on its prose and items: rows, code and contents run to other widths,
     // and so may any line with a column gap or a statement's end.
     const PrintedLine l = pl_classifier.Next(line, text_len, true, pl_line_facts);
@@ -1668,6 +1995,7 @@ char ReadLinesIntoMemory() {
   bool quit;
   const char ok = RunPass("ReadLinesIntoMemory", 2, &quit);
   ForgetClassifiedLines();
-  pl_joined_words.Clear();  // the passes are done with the cut words
+  pl_joined_words.Clear();  // the passes are done with the cut words and the blocks' edges
+  std::vector<BlockEdge>().swap(pl_block_edges);
   return ok;
 }

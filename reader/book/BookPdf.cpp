@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <condition_variable>
 #include <cstdio>
@@ -24,7 +25,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include <poppler/Error.h>
@@ -34,6 +34,7 @@
 #include <poppler/PDFDoc.h>
 #include <poppler/Stream.h>
 #include <poppler/TextOutputDev.h>
+#include <poppler/UnicodeMap.h>
 #include <poppler/goo/GooString.h>
 #include <poppler/goo/gfile.h>
 
@@ -265,10 +266,10 @@ void PdfEndMappedText(PdfTextFile* out, _PdfTextMapProc map) {
 // A line of the text device (one of its text lines: the dump writes each whole, one or more on a
 // line of the text), with what its words say.
 struct PdfLinePiece {
+  const TextLine* line;
   double left, right, top, base;
   double size;        // its first word's font size
   double first_word;  // its first word's width, up to the first blank the dump writes
-  std::string chars;  // the bytes of its words without blanks, as the dump writes them
   int words = 0;        // as the text device parts them
   int fixed_words = 0;  // words four fifths of whose characters are in a fixed-pitch font (a
                         // comma of the body's font after a name set as code leaves it one)
@@ -282,12 +283,205 @@ struct PdfFontAdvances {
   bool kinds = false;  // characters of more than one kind
   bool letters = false;
   Unicode first = 0;
+  bool fixed = false;  // the verdict, once the page is gone through
+  bool settled = false;  // its advances already differ too much for a fixed pitch
 };
 
 bool PdfFixedPitch(const TextFontInfo* font, const PdfFontAdvances& a) {
   if (font && font->isFixedWidth()) return true;
   return a.chars >= 6 && a.kinds && a.letters && a.most <= a.least * 1.03;
 }
+
+// The fonts of a page: few, and a word's characters mostly of one, so the last one found is tried
+// first.
+struct PdfPageFonts {
+  std::vector<const TextFontInfo*> keys;
+  std::vector<PdfFontAdvances> values;
+  size_t last = 0;
+  void Clear() {
+    keys.clear();
+    values.clear();
+    last = 0;
+  }
+  // Whether a font is fixed-pitch, once the page is gone through.
+  bool Fixed(const TextFontInfo* font) {
+    const size_t n = keys.size();
+    PdfFontAdvances& a = Of(font);
+    if (keys.size() > n) a.fixed = PdfFixedPitch(font, a);  // none of its characters was measured
+    return a.fixed;
+  }
+  PdfFontAdvances& Of(const TextFontInfo* font) {
+    if (last < keys.size() && keys[last] == font) return values[last];
+    for (last = 0; last < keys.size(); last++)
+      if (keys[last] == font) return values[last];
+    keys.push_back(font);
+    values.emplace_back();
+    return values.back();
+  }
+};
+
+// How the dump writes a character: ASCII as itself where the encoding does, the rest through the
+// encoding's map.
+struct PdfCharMap {
+  const UnicodeMap* map = nullptr;
+  bool ascii = false;  // characters 33 to 126 are written as themselves
+  bool unicode = false;  // UTF-8: a column of the layout is a character, not a byte
+
+  void Start() {
+    map = globalParams->getTextEncoding();
+    ascii = map != nullptr;
+    unicode = map && map->isUnicode();
+    char buf[8];
+    for (Unicode u = 33; ascii && u < 127; u++) ascii = map->mapUnicode(u, buf, sizeof(buf)) == 1 && buf[0] == (char)u;
+  }
+  // The bytes of u into buf (room for 8); their number.
+  int Bytes(Unicode u, char* buf) const {
+    if (ascii && u > 32 && u < 127) {
+      buf[0] = static_cast<char>(u);
+      return 1;
+    }
+    return map ? map->mapUnicode(u, buf, 8) : 0;
+  }
+};
+
+// Whether a byte of a line of the text is a blank between the text lines' characters.
+inline bool PdfBlankByte(char c) { return c == ' ' || c == '\f' || c == '\r'; }
+
+// Where the text line's words end when their characters (blanks aside) stand in text from at on,
+// before end, as the dump writes them: the byte after the last; 0 when they do not stand there (or
+// the line writes none).
+size_t PdfPieceMatch(const PdfLinePiece& p, const PdfCharMap& cm, const std::string& text, size_t at, size_t end) {
+  size_t after = 0;
+  char buf[8];
+  for (const TextWord* w = p.line->getWords(); w; w = w->getNext())
+    for (int i = 0; i < w->getLength(); i++) {
+      const int k = cm.Bytes(*w->getChar(i), buf);
+      for (int j = 0; j < k; j++) {
+        if (buf[j] == ' ') continue;
+        while (at < end && PdfBlankByte(text[at])) at++;
+        if (at >= end || text[at] != buf[j]) return 0;
+        after = ++at;
+      }
+    }
+  return after;
+}
+
+// Whether the text line writes a character other than a blank.
+bool PdfPieceWrites(const PdfLinePiece& p, const PdfCharMap& cm) {
+  char buf[8];
+  for (const TextWord* w = p.line->getWords(); w; w = w->getNext())
+    for (int i = 0; i < w->getLength(); i++) {
+      const int k = cm.Bytes(*w->getChar(i), buf);
+      for (int j = 0; j < k; j++)
+        if (buf[j] != ' ') return true;
+    }
+  return false;
+}
+
+// A line of the page's text: its bytes [begin, end), its line end [end, next), and the text lines
+// found in it, in the order written (entries first .. first + count of PdfFactsWork::parts).
+struct PdfTextRow {
+  size_t begin, end, next;
+  uint32_t first = 0, count = 0;
+  bool known = false;
+  int column = -1;  // set in columns: -1 a line written where it stands
+  bool written = false;  // it holds more than blanks
+};
+
+// One text line found in a line of the text: the piece, and its bytes in the page's text.
+struct PdfRowPart {
+  uint32_t piece;
+  size_t begin, end;
+  int column;  // the column it stands in; -1 across a gutter (or on a page of one column)
+};
+
+// The work of a page's facts, kept from page to page so that its storage is reused.
+struct PdfFactsWork {
+  PdfCharMap cm;
+  PdfPageFonts fonts;
+  std::vector<PdfLinePiece> pieces;
+  std::vector<char> taken;
+  std::vector<PdfTextRow> rows;
+  std::vector<PdfRowPart> parts;
+  std::vector<uint32_t> found;
+  std::vector<size_t> found_at, found_end;  // where each found text line's characters begin and end
+  std::string text;          // the page rewritten column after column
+  std::vector<BookLineFacts> facts;
+  int budget = 0;
+};
+
+// How many of the text lines not yet taken are tried for the next characters of a line: enough
+// for the lines one baseline gathers (a row of a table) and those the dump orders otherwise.
+const size_t kLookAhead = 24;
+// How many text lines are tried for one line of the text before it is given up.
+const int kMatchBudget = 400;
+
+// Finds text lines whose characters are those of the line of text from byte `at` to `end`, one
+// after the other, among the next kLookAhead not yet taken from `next`; every one of them on one
+// baseline with the line's first (as the dump gathers a line of the text). A text line that does
+// not lead to the whole is given up for the next one that fits.
+bool PdfMatchRest(PdfFactsWork* w, const std::string& text, size_t next, size_t at, size_t end) {
+  while (at < end && PdfBlankByte(text[at])) at++;
+  if (at == end) return true;
+  for (size_t i = next, tried = 0; i < w->pieces.size() && tried < kLookAhead; i++) {
+    if (w->taken[i] == 1) continue;
+    tried++;
+    if (w->taken[i]) continue;  // already in this line
+    const PdfLinePiece& p = w->pieces[i];
+    if (!w->found.empty()) {
+      const PdfLinePiece& first = w->pieces[w->found[0]];
+      if (fabs(p.base - first.base) >= std::max(p.size, first.size)) continue;
+    }
+    if (--w->budget < 0) return false;
+    const size_t after = PdfPieceMatch(p, w->cm, text, at, end);
+    if (after == 0) continue;
+    w->found.push_back(static_cast<uint32_t>(i));
+    w->found_at.push_back(at);
+    w->found_end.push_back(after);
+    w->taken[i] = 2;
+    if (PdfMatchRest(w, text, next, after, end)) return true;
+    w->taken[i] = 0;
+    w->found.pop_back();
+    w->found_at.pop_back();
+    w->found_end.pop_back();
+    if (w->budget < 0) return false;
+  }
+  return false;
+}
+
+// The record of a line made of the given text lines.
+BookLineFacts PdfFactsOf(const std::vector<PdfLinePiece>& pieces, const PdfRowPart* parts, size_t n, bool odd_page) {
+  BookLineFacts f = {};
+  if (n > 0) {
+    double left = 1e9, right = -1e9, top = 1e9;
+    int fixed_words = 0, words = 0;
+    size_t leftmost = parts[0].piece;
+    for (size_t k = 0; k < n; k++) {
+      const PdfLinePiece& p = pieces[parts[k].piece];
+      if (p.left < left) left = p.left, leftmost = parts[k].piece;
+      right = std::max(right, p.right);
+      top = std::min(top, p.top);
+      fixed_words += p.fixed_words;
+      words += p.words;
+    }
+    const PdfLinePiece& first = pieces[leftmost];
+    f.left = BookLineFactsQuarterPoints(left);
+    f.right = BookLineFactsQuarterPoints(right);
+    f.top = BookLineFactsQuarterPoints(top);
+    f.baseline = BookLineFactsQuarterPoints(first.base);
+    f.first_word = BookLineFactsQuarterPoints(first.first_word);
+    const double half_points = first.size * 2 + 0.5;
+    f.font_size = half_points >= 255 ? 255 : half_points < 0 ? 0 : static_cast<uint8_t>(half_points);
+    f.flags = BOOK_FACTS_KNOWN;
+    // Every word: a prose line quoting much code in a fixed-pitch font still holds words of
+    // its own sentence set in the body's font, which a line of a code block does not.
+    if (fixed_words == words) f.flags |= BOOK_FACTS_FIXED_PITCH;
+  }
+  if (odd_page) f.flags |= BOOK_FACTS_ODD_PAGE;
+  return f;
+}
+
+bool PdfPageColumns(PdfFactsWork* w, std::string* text, bool odd_page, std::vector<BookLineFacts>* out);
 
 // The facts of every line of the page's text (as the dump wrote it, UTF-8 or Latin-1, in the
 // encoding the words are read in), one record per line end, into out. The dump writes each of the
@@ -296,126 +490,404 @@ bool PdfFixedPitch(const TextFontInfo* font, const PdfFontAdvances& a) {
 // characters, blanks aside. A text line is taken for a line of the text when its characters are
 // the next characters of that line, among the next few text lines not yet taken; a line that
 // cannot be matched whole says nothing (its record is not known), and the text lines after it are
-// still taken by later lines.
-void PdfPageFacts(TextOutputDev* dev, const std::string& text, bool odd_page, std::vector<BookLineFacts>* out) {
+// still taken by later lines. A page set in columns is then written column after column (see
+// PdfPageColumns), its records with it.
+void PdfPageFacts(PdfFactsWork* w, TextOutputDev* dev, std::string* text, bool odd_page,
+                  std::vector<BookLineFacts>* out) {
   out->clear();
-  std::unordered_map<const TextFontInfo*, PdfFontAdvances> fonts;
+  PdfPageFonts& fonts = w->fonts;
+  fonts.Clear();
   for (const TextFlow* flow = dev->getFlows(); flow; flow = flow->getNext())
     for (const TextBlock* block = flow->getBlocks(); block; block = block->getNext())
       for (const TextLine* line = block->getLines(); line; line = line->getNext())
-        for (const TextWord* w = line->getWords(); w; w = w->getNext()) {
-          if (w->getRotation() != 0 || w->getFontSize() <= 0) continue;
-          for (int i = 0; i < w->getLength(); i++) {
-            PdfFontAdvances& a = fonts[w->getFontInfo(i)];
-            const double advance = (w->getEdge(i + 1) - w->getEdge(i)) / w->getFontSize();
-            const Unicode c = *w->getChar(i);
+        for (const TextWord* word = line->getWords(); word; word = word->getNext()) {
+          if (word->getRotation() != 0 || word->getFontSize() <= 0) continue;
+          const TextFontInfo* font = nullptr;
+          PdfFontAdvances* a = nullptr;
+          for (int i = 0; i < word->getLength(); i++) {
+            if (word->getFontInfo(i) != font || !a) a = &fonts.Of(font = word->getFontInfo(i));
+            if (a->settled) continue;
+            const double advance = (word->getEdge(i + 1) - word->getEdge(i)) / word->getFontSize();
+            const Unicode c = *word->getChar(i);
             if (c == ' ' || advance <= 0) continue;
-            a.least = std::min(a.least, advance);
-            a.most = std::max(a.most, advance);
-            if (a.chars++ == 0) a.first = c;
-            if (c != a.first) a.kinds = true;
-            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) a.letters = true;
+            a->least = std::min(a->least, advance);
+            a->most = std::max(a->most, advance);
+            if (a->chars++ == 0) a->first = c;
+            if (c != a->first) a->kinds = true;
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) a->letters = true;
+            // Advances this far apart never come closer: the font is told proportional by them.
+            a->settled = a->most > a->least * 1.03;
           }
         }
-  std::vector<PdfLinePiece> pieces;
+  for (size_t i = 0; i < fonts.keys.size(); i++) fonts.values[i].fixed = PdfFixedPitch(fonts.keys[i], fonts.values[i]);
+  std::vector<PdfLinePiece>& pieces = w->pieces;
+  pieces.clear();
   for (const TextFlow* flow = dev->getFlows(); flow; flow = flow->getNext())
     for (const TextBlock* block = flow->getBlocks(); block; block = block->getNext())
       for (const TextLine* line = block->getLines(); line; line = line->getNext()) {
         PdfLinePiece p;
+        p.line = line;
         bool first = true, in_first_word = true, upright = true;
-        for (const TextWord* w = line->getWords(); w; w = w->getNext()) {
-          if (w->getRotation() != 0) upright = false;
+        for (const TextWord* word = line->getWords(); word; word = word->getNext()) {
+          if (word->getRotation() != 0) upright = false;
           double x0, y0, x1, y1;
-          w->getBBox(&x0, &y0, &x1, &y1);
+          word->getBBox(&x0, &y0, &x1, &y1);
           if (first) {
-            p.left = x0, p.right = x1, p.top = y0, p.base = w->getBaseline(), p.size = w->getFontSize();
+            p.left = x0, p.right = x1, p.top = y0, p.base = word->getBaseline(), p.size = word->getFontSize();
             first = false;
           }
           p.left = std::min(p.left, x0);
           p.right = std::max(p.right, x1);
           p.top = std::min(p.top, y0);
           if (in_first_word) p.first_word = x1 - p.left;
-          in_first_word = in_first_word && !w->getSpaceAfter();
-          std::unique_ptr<GooString> s(w->getText());
-          for (int i = 0; s && i < s->getLength(); i++)
-            if (s->getChar(i) != ' ') p.chars += s->getChar(i);
+          in_first_word = in_first_word && !word->getSpaceAfter();
           int fixed = 0;
-          for (int i = 0; i < w->getLength(); i++) {
-            const TextFontInfo* font = w->getFontInfo(i);
-            if (PdfFixedPitch(font, fonts[font])) fixed++;
+          const TextFontInfo* font = nullptr;
+          bool is_fixed = false;
+          for (int i = 0; i < word->getLength(); i++) {
+            if (word->getFontInfo(i) != font || i == 0) is_fixed = fonts.Fixed(font = word->getFontInfo(i));
+            fixed += is_fixed;
           }
           p.words++;
-          if (fixed * 5 >= w->getLength() * 4) p.fixed_words++;
+          if (fixed * 5 >= word->getLength() * 4) p.fixed_words++;
         }
-        if (!first && upright && !p.chars.empty()) pieces.push_back(std::move(p));
+        if (!first && upright && PdfPieceWrites(p, w->cm)) pieces.push_back(p);
       }
   std::stable_sort(pieces.begin(), pieces.end(), [](const PdfLinePiece& a, const PdfLinePiece& b) {
     return a.top != b.top ? a.top < b.top : a.left < b.left;
   });
-  // How many of the text lines not yet taken are tried for the next characters of a line: enough
-  // for the lines one baseline gathers (a row of a table) and those the dump orders otherwise.
-  const size_t kLookAhead = 24;
-  std::vector<char> taken(pieces.size(), 0);
+  w->taken.assign(pieces.size(), 0);
+  w->rows.clear();
+  w->parts.clear();
   size_t next = 0;  // the first text line not yet taken
-  std::string chars;
-  std::vector<size_t> found;
-  for (size_t at = 0; at < text.size();) {
-    size_t end = text.find('\n', at);
+  for (size_t at = 0; at < text->size();) {
+    size_t end = text->find('\n', at);
     if (end == std::string::npos) break;  // the page's last bytes (its form feed) end no line
-    chars.clear();
-    for (size_t i = at; i < end; i++)
-      if (text[i] != ' ' && text[i] != '\f' && text[i] != '\r') chars += text[i];
-    at = end + 1;
-    BookLineFacts f = {};
-    found.clear();
-    for (size_t pos = 0; pos < chars.size();) {
-      size_t match = pieces.size();
-      for (size_t i = next, tried = 0; i < pieces.size() && tried < kLookAhead; i++) {
-        if (taken[i]) continue;
-        tried++;
-        const std::string& c = pieces[i].chars;
-        if (!chars.compare(pos, c.size(), c)) {
-          match = i;
-          break;
-        }
+    PdfTextRow row;
+    row.begin = at;
+    row.next = end + 1;
+    while (end > at && (*text)[end - 1] == '\r') end--;
+    row.end = end;
+    w->found.clear();
+    w->found_at.clear();
+    w->found_end.clear();
+    w->budget = kMatchBudget;
+    if (PdfMatchRest(w, *text, next, at, end) && !w->found.empty()) {
+      row.known = true;
+      row.first = static_cast<uint32_t>(w->parts.size());
+      row.count = static_cast<uint32_t>(w->found.size());
+      for (size_t k = 0; k < w->found.size(); k++) {
+        w->taken[w->found[k]] = 1;
+        w->parts.push_back({w->found[k], w->found_at[k], w->found_end[k], -1});
       }
-      if (match == pieces.size()) {
-        found.clear();
+      while (next < pieces.size() && w->taken[next] == 1) next++;
+    } else {
+      for (uint32_t i : w->found) w->taken[i] = 0;
+    }
+    at = row.next;
+    w->rows.push_back(row);
+    out->push_back(PdfFactsOf(pieces, w->parts.data() + row.first, row.count, odd_page));
+  }
+  PdfPageColumns(w, text, odd_page, out);
+}
+
+// ---- Columns ----
+// A page whose lines stand in two or more columns of running text is written column after column,
+// each column's lines as the dump laid them out (indents kept, each column set from its own left
+// edge, its empty lines by its own line spacing), where the dump writes the page across, a line of
+// one column beside the line of the next. The lines that cross a gutter (a title, an abstract, a
+// caption or a table across the columns, running heads and feet) stay where they stand, above the
+// columns they precede and after those they follow. A gutter is a strip down the page that few of
+// its lines cross against many on each side; the lines beside it must read as running text (a
+// list of short cells or a row of a table is no column) and be the most of the page. Lines whose
+// parts all sit on common baselines, fewer than the lines across the gutter, are the rows of a
+// table, not columns.
+
+// The fewest lines of a column that tell one.
+const int kMinColumnLines = 3;
+// The fewest words a line of a column has on average: a column of running text, not of cells.
+const double kColumnWords = 3.5;
+// The narrowest column, in its share of the page's text width (a column of tags or numbers beside
+// the text they mark is none).
+const double kColumnWidth = 0.2;
+// A line at the page's top or foot this far from the next (in the columns' line spacings) is a
+// running head or foot, written where it stands even when it stands beside a gutter.
+const double kHeadGap = 1.8;
+
+// The width of bytes [from, to) of the text in the dump's columns (characters in UTF-8, bytes in a
+// single-byte encoding).
+int PdfColumnsOf(const PdfCharMap& cm, const std::string& text, size_t from, size_t to) {
+  if (!cm.unicode) return static_cast<int>(to - from);
+  int n = 0;
+  for (size_t i = from; i < to; i++) n += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+  return n;
+}
+
+bool PdfPageColumns(PdfFactsWork* w, std::string* text, bool odd_page, std::vector<BookLineFacts>* out) {
+  const std::vector<PdfLinePiece>& pieces = w->pieces;
+  std::vector<PdfRowPart>& parts = w->parts;
+  std::vector<PdfTextRow>& rows = w->rows;
+  if (parts.size() < 2 * kMinColumnLines) return false;
+  double lo = 1e9, hi = -1e9;
+  std::vector<double> sizes;
+  sizes.reserve(parts.size());
+  for (const PdfRowPart& part : parts) {
+    const PdfLinePiece& p = pieces[part.piece];
+    lo = std::min(lo, p.left);
+    hi = std::max(hi, p.right);
+    sizes.push_back(p.size);
+  }
+  if (hi - lo < 72) return false;
+  std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
+  const double body_size = sizes[sizes.size() / 2];
+
+  // How many lines cover each point across the page.
+  const double unit = std::max(1.0, (hi - lo) / 2000);
+  const int bins = static_cast<int>((hi - lo) / unit) + 2;
+  std::vector<int> cover(static_cast<size_t>(bins) + 1, 0);
+  for (const PdfRowPart& part : parts) {
+    const PdfLinePiece& p = pieces[part.piece];
+    cover[static_cast<size_t>((p.left - lo) / unit)]++;
+    cover[static_cast<size_t>((p.right - lo) / unit)]--;
+  }
+  for (int i = 1; i < bins; i++) cover[i] += cover[i - 1];
+  std::vector<int> most_right(static_cast<size_t>(bins) + 1, 0);
+  for (int i = bins - 1; i >= 0; i--) most_right[i] = std::max(cover[i], most_right[i + 1]);
+  // The gutters: where the lines covering a point are fewer than half of those on each side, the
+  // strip that the fewest cross.
+  std::vector<double> gutters;  // their middles
+  // Each side of a gutter holds lines of a column, not a word or two in a margin.
+  const int fewest = kMinColumnLines;
+  for (int i = 0, most_left = 0; i < bins;) {
+    most_left = std::max(most_left, cover[i]);
+    if (cover[i] * 2 >= std::min(most_left, most_right[i]) || std::min(most_left, most_right[i]) < fewest) {
+      i++;
+      continue;
+    }
+    int end = i;
+    int least = cover[i];
+    while (end < bins && cover[end] * 2 < std::min(most_left, most_right[end])) least = std::min(least, cover[end++]);
+    // Lines across the gutter that do not span it all (a short centred title) leave it uneven.
+    const int tolerance = std::max(2, (std::min(most_left, most_right[i]) - least) / 4);
+    int best_from = 0, best_len = 0;
+    for (int j = i; j < end;) {
+      if (cover[j] > least + tolerance) {
+        j++;
+        continue;
+      }
+      int k = j;
+      while (k < end && cover[k] <= least + tolerance) k++;
+      if (k - j > best_len) best_from = j, best_len = k - j;
+      j = k;
+    }
+    if (best_len * unit >= std::max(4.0, 0.6 * body_size)) gutters.push_back(lo + (best_from + best_len / 2.0) * unit);
+    i = end;
+  }
+  // A strip too narrow for a column of text (numbers or tags in a margin, beside the text they
+  // mark) is no column: the gutter that parts it from its neighbour goes.
+  for (size_t c = 0; c <= gutters.size() && !gutters.empty();) {
+    const double from = c == 0 ? lo : gutters[c - 1], to = c == gutters.size() ? hi : gutters[c];
+    if (to - from >= kColumnWidth * (hi - lo)) {
+      c++;
+      continue;
+    }
+    gutters.erase(gutters.begin() + static_cast<std::ptrdiff_t>(c == gutters.size() ? c - 1 : c));
+    c = 0;
+  }
+  if (gutters.empty()) return false;
+  const int columns = static_cast<int>(gutters.size()) + 1;
+
+  // Each text line's column, -1 across a gutter; a line of the text stands in the columns when all
+  // its text lines do, in their order.
+  for (PdfRowPart& part : parts) {
+    const PdfLinePiece& p = pieces[part.piece];
+    part.column = 0;
+    for (double g : gutters) {
+      if (p.left < g && p.right > g) {
+        part.column = -1;
         break;
       }
-      found.push_back(match);
-      pos += pieces[match].chars.size();
+      if (p.left >= g) part.column++;
     }
-    if (!found.empty()) {
-      double left = 1e9, right = -1e9, top = 1e9;
-      int fixed_words = 0, words = 0;
-      size_t leftmost = found[0];
-      for (size_t i : found) {
-        taken[i] = 1;
-        const PdfLinePiece& p = pieces[i];
-        if (p.left < left) left = p.left, leftmost = i;
-        right = std::max(right, p.right);
-        top = std::min(top, p.top);
-        fixed_words += p.fixed_words;
-        words += p.words;
-      }
-      while (next < pieces.size() && taken[next]) next++;
-      const PdfLinePiece& first = pieces[leftmost];
-      f.left = BookLineFactsQuarterPoints(left);
-      f.right = BookLineFactsQuarterPoints(right);
-      f.top = BookLineFactsQuarterPoints(top);
-      f.baseline = BookLineFactsQuarterPoints(first.base);
-      f.first_word = BookLineFactsQuarterPoints(first.first_word);
-      const double half_points = first.size * 2 + 0.5;
-      f.font_size = half_points >= 255 ? 255 : half_points < 0 ? 0 : static_cast<uint8_t>(half_points);
-      f.flags = BOOK_FACTS_KNOWN;
-      // Every word: a prose line quoting much code in a fixed-pitch font still holds words of
-      // its own sentence set in the body's font, which a line of a code block does not.
-      if (fixed_words == words) f.flags |= BOOK_FACTS_FIXED_PITCH;
-    }
-    if (odd_page) f.flags |= BOOK_FACTS_ODD_PAGE;
-    out->push_back(f);
   }
+  std::vector<size_t> lines;  // the lines of the text that are not empty
+  for (size_t r = 0; r < rows.size(); r++) {
+    PdfTextRow& row = rows[r];
+    row.column = -1;
+    row.written = false;
+    for (size_t i = row.begin; i < row.end && !row.written; i++) row.written = (*text)[i] != ' ' && (*text)[i] != '\f';
+    if (!row.written) continue;
+    lines.push_back(r);
+    if (!row.known) continue;
+    bool in_columns = true;
+    for (uint32_t k = row.first; k < row.first + row.count && in_columns; k++)
+      in_columns = parts[k].column >= 0 && (k == row.first || parts[k].column >= parts[k - 1].column);
+    if (in_columns) row.column = 0;
+  }
+  // A line's baseline: its first text line's.
+  auto base = [&](size_t r) { return pieces[parts[rows[r].first].piece].base; };
+  // The columns' line spacing: the most usual distance between a column's lines.
+  std::vector<double> gaps;
+  for (int c = 0; c < columns; c++) {
+    double last = -1;
+    for (size_t r : lines) {
+      if (rows[r].column < 0) {
+        last = -1;
+        continue;
+      }
+      for (uint32_t k = rows[r].first; k < rows[r].first + rows[r].count; k++)
+        if (parts[k].column == c) {
+          const double b = pieces[parts[k].piece].base;
+          if (last >= 0 && b > last) gaps.push_back(b - last);
+          last = b;
+          break;
+        }
+    }
+  }
+  double spacing = 1.2 * body_size;
+  if (gaps.size() >= 3) {
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    spacing = gaps[gaps.size() / 2];
+  }
+  // Running heads and feet: the first or last lines of the page, set apart from the rest.
+  for (size_t i = 0; i + 1 < lines.size() && i < 2; i++) {
+    const size_t r = lines[i], n = lines[i + 1];
+    if (rows[r].column < 0) continue;
+    if (!rows[n].known || base(n) - base(r) < kHeadGap * spacing) break;
+    rows[r].column = -1;
+  }
+  for (size_t i = lines.size(); i >= 2 && i + 2 >= lines.size(); i--) {
+    const size_t r = lines[i - 1], p = lines[i - 2];
+    if (rows[r].column < 0) continue;
+    if (!rows[p].known || base(r) - base(p) < kHeadGap * spacing) break;
+    rows[r].column = -1;
+  }
+  // The bands of lines beside the gutters, each checked to be columns of running text.
+  size_t in_bands = 0, all = 0, across = 0;
+  for (size_t r : lines) across += rows[r].column < 0;
+  for (size_t r : lines) all += rows[r].known ? rows[r].count : 1;
+  for (size_t i = 0; i < lines.size();) {
+    if (rows[lines[i]].column < 0) {
+      i++;
+      continue;
+    }
+    size_t j = i;
+    while (j < lines.size() && rows[lines[j]].column >= 0) j++;
+    // Lines above the first column's first line, set in from their column's edge (a centred author
+    // line under a title), stand above the columns.
+    std::vector<double> edge(static_cast<size_t>(columns), 1e9);
+    for (size_t k = i; k < j; k++)
+      for (uint32_t q = rows[lines[k]].first; q < rows[lines[k]].first + rows[lines[k]].count; q++)
+        edge[parts[q].column] = std::min(edge[parts[q].column], pieces[parts[q].piece].left);
+    while (i < j) {
+      const PdfRowPart& first = parts[rows[lines[i]].first];
+      if (first.column == 0 || pieces[first.piece].left < edge[first.column] + 2 * body_size) break;
+      rows[lines[i++]].column = -1;
+    }
+    if (i == j) continue;
+    std::vector<int> count(static_cast<size_t>(columns), 0), words(static_cast<size_t>(columns), 0);
+    std::vector<double> from(static_cast<size_t>(columns), 1e9), to(static_cast<size_t>(columns), -1e9);
+    bool aligned = true;
+    size_t band_parts = 0;
+    for (size_t k = i; k < j; k++) {
+      const PdfTextRow& row = rows[lines[k]];
+      std::vector<char> seen(static_cast<size_t>(columns), 0);
+      for (uint32_t q = row.first; q < row.first + row.count; q++) {
+        const int c = parts[q].column;
+        if (!seen[c]) count[c]++;
+        seen[c] = 1;
+        words[c] += pieces[parts[q].piece].words;
+        from[c] = std::min(from[c], pieces[parts[q].piece].left);
+        to[c] = std::max(to[c], pieces[parts[q].piece].right);
+        band_parts++;
+      }
+      for (char s : seen) aligned = aligned && s;
+    }
+    bool text_columns = true;
+    int most = 0;
+    for (int c = 0; c < columns; c++) {
+      most = std::max(most, count[c]);
+      if (count[c] < kMinColumnLines || words[c] < kColumnWords * count[c] ||
+          to[c] - from[c] < kColumnWidth * (hi - lo))
+        text_columns = false;
+    }
+    if (aligned && j - i < across) text_columns = false;
+    if (text_columns)
+      in_bands += band_parts;
+    else
+      for (size_t k = i; k < j; k++) rows[lines[k]].column = -1;
+    i = j;
+  }
+  if (in_bands == 0 || in_bands * 2 < all) {
+    for (PdfTextRow& row : rows) row.column = -1;
+    return false;
+  }
+
+  // Each column set from its own left edge.
+  std::vector<int> left(static_cast<size_t>(columns), INT_MAX);
+  for (size_t r : lines) {
+    const PdfTextRow& row = rows[r];
+    if (row.column < 0) continue;
+    for (uint32_t k = row.first; k < row.first + row.count; k++)
+      if (k == row.first || parts[k].column != parts[k - 1].column)
+        left[parts[k].column] = std::min(left[parts[k].column], PdfColumnsOf(w->cm, *text, row.begin, parts[k].begin));
+  }
+  std::string& o = w->text;
+  std::vector<BookLineFacts>& of = w->facts;
+  o.clear();
+  of.clear();
+  BookLineFacts empty = {};
+  if (odd_page) empty.flags |= BOOK_FACTS_ODD_PAGE;
+  for (size_t r = 0; r < rows.size();) {
+    if (rows[r].column < 0) {
+      o.append(*text, rows[r].begin, rows[r].next - rows[r].begin);
+      of.push_back((*out)[r]);
+      r++;
+      continue;
+    }
+    // A band: its lines up to the last one in the columns (empty lines among them are set anew by
+    // each column's spacing; those after it stay).
+    size_t last = r;
+    for (size_t k = r; k < rows.size(); k++) {
+      if (rows[k].column >= 0)
+        last = k;
+      else if (rows[k].written)
+        break;
+    }
+    for (int c = 0; c < columns; c++) {
+      double prev_base = 0, prev_size = 0;
+      bool any = false;
+      for (size_t k = r; k <= last; k++) {
+        const PdfTextRow& row = rows[k];
+        if (row.column < 0) continue;
+        uint32_t from = row.first;
+        while (from < row.first + row.count && parts[from].column != c) from++;
+        uint32_t to = from;
+        while (to < row.first + row.count && parts[to].column == c) to++;
+        if (from == to) continue;
+        const PdfLinePiece& first = pieces[parts[from].piece];
+        if (any) {
+          int d = static_cast<int>((first.base - prev_base) / prev_size);
+          for (d = d < 1 ? 1 : d > 5 ? 5 : d; d > 1; d--) {
+            o.append(*text, row.end, row.next - row.end);
+            of.push_back(empty);
+          }
+        }
+        o.append(static_cast<size_t>(PdfColumnsOf(w->cm, *text, row.begin, parts[from].begin) - left[c]), ' ');
+        o.append(*text, parts[from].begin, parts[to - 1].end - parts[from].begin);
+        o.append(*text, row.end, row.next - row.end);
+        of.push_back(PdfFactsOf(pieces, parts.data() + from, to - from, odd_page));
+        prev_base = pieces[parts[to - 1].piece].base;
+        prev_size = pieces[parts[to - 1].piece].size;
+        any = true;
+      }
+    }
+    r = last + 1;
+  }
+  o.append(*text, rows.empty() ? 0 : rows.back().next, std::string::npos);
+  text->swap(o);
+  out->swap(of);
+  return true;
 }
 
 // The line facts as written: beside the text, every write checked.
@@ -581,9 +1053,11 @@ struct PdfExtractor {
   std::unique_ptr<TextOutputDev> dev;
   bool want_facts = false;
   std::vector<BookLineFacts> facts;
+  PdfFactsWork work;
 
   bool Start(const PdfTextOptions& o) {
     want_facts = o.facts;
+    work.cm.Start();
     dev = std::make_unique<TextOutputDev>(PdfCollectText, &text, o.phys_layout, 0.0, o.raw_order);
     if (!dev->isOk()) return false;
     dev->setTextEOL(o.eol);
@@ -594,7 +1068,7 @@ struct PdfExtractor {
   void Page(int page, bool (*abort)(void*), void* data) {
     text.clear();
     doc->displayPage(dev.get(), page, 72, 72, 0, false, true, false, abort, data);
-    if (want_facts) PdfPageFacts(dev.get(), text, page % 2 == 1, &facts);
+    if (want_facts) PdfPageFacts(&work, dev.get(), &text, page % 2 == 1, &facts);
   }
 };
 

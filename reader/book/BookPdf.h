@@ -40,7 +40,10 @@ void pdftotext_setTextMapProc(_PdfTextMapProc proc);
 // The file the next calls write the line facts of the text into (see BookLineFacts.h): one record
 // per line of the text file, then the trailer naming the text; null (the default) writes none. A
 // conversion that fails or is stopped leaves the file cut or empty; the caller discards it with
-// the text.
+// the text. With the facts, a page in physical layout whose lines stand in two or more columns of
+// running text is written column after column, each column laid out as the library lays out the
+// page, the lines across the columns (a title, a table, running heads and feet) where they stand;
+// a page of one column is written as without them.
 void pdftotext_setLineFactsName(const char* path);
 
 // The number of worker threads of the next calls: 0 (the default) as many as the cores this

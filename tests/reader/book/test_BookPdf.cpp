@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "BookLineFacts.h"
 #include "BookPdf.h"
 #include "ComFile.h"
 #include "Common/framework/FrameworkTestUtil.h"
@@ -353,6 +355,149 @@ TEST_F(BookPdfTest, WithoutWorkerThreadsTheCallingThreadConvertsTheBookWhole) {
   std::string text;
   ASSERT_TRUE(PdfFixtureReadFile(out, &text));
   EXPECT_TRUE(text == whole);
+}
+
+// The lines of a text, as the line facts count them (the lone form feed at the end is one).
+std::vector<std::string> TextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) lines.push_back(text.substr(at, end - at));
+  if (at < text.size()) lines.push_back(text.substr(at));
+  return lines;
+}
+
+// The tags of the fixture's column lines ("A00", "B17") that a line holds.
+std::vector<std::string> Tags(const std::string& line) {
+  std::vector<std::string> tags;
+  for (size_t i = 0; i + 3 <= line.size(); i++)
+    if (line[i] >= 'A' && line[i] <= 'Z' && isdigit((unsigned char)line[i + 1]) && isdigit((unsigned char)line[i + 2]) &&
+        (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\f') && (i + 3 == line.size() || line[i + 3] == ' '))
+      tags.push_back(line.substr(i, 3));
+  return tags;
+}
+
+// A page set in columns is written column after column, each column's lines in their order, the
+// lines across the gutter (a title, a table, running heads and feet) where they stand; and every
+// line of the text has its record, a column's line its own box within its column. A page of one
+// column with a table of two is written as the library's physical layout has it, byte for byte.
+TEST_F(BookPdfTest, PagesInColumnsAreReadColumnAfterColumn) {
+  struct Case {
+    const char* what;
+    PdfFixturePage page;
+    std::string order;  // the tags' letters in the order the text must hold them; "" for the oracle's text
+    std::vector<std::string> first_line, last_line;  // words the first and last lines of text hold
+    const char* enc = "Latin1";
+  };
+  std::vector<Case> cases;
+  {
+    Case c{"two columns under a title, with running heads", {}, "AB", {"Journal", "Page"}, {"17"}};
+    c.page.push_back({50, 30, 9, "Journal of Column Tests"});
+    c.page.push_back({500, 30, 9, "Page 17"});
+    c.page.push_back({297.5, 70, 16, "A Title Set Across Both Columns", true});
+    PdfFixtureAddColumn(&c.page, 50, 110, 12, 50, "A");
+    PdfFixtureAddColumn(&c.page, 310, 110, 12, 50, "B");
+    c.page.push_back({297.5, 810, 9, "17", true});
+    cases.push_back(c);
+  }
+  {
+    Case c{"a table across both columns", {}, "ABTCD", {"A00"}, {"D19"}};
+    PdfFixtureAddColumn(&c.page, 50, 60, 12, 15, "A");
+    PdfFixtureAddColumn(&c.page, 310, 60, 12, 15, "B");
+    for (int i = 0; i < 4; i++) {
+      char cell[32];
+      snprintf(cell, sizeof(cell), "T%02d", i);
+      c.page.push_back({50, 260.0 + 14 * i, 9, cell});
+      c.page.push_back({200, 260.0 + 14 * i, 9, "value of the cell"});
+      c.page.push_back({420, 260.0 + 14 * i, 9, "a note"});
+    }
+    PdfFixtureAddColumn(&c.page, 50, 340, 12, 20, "C");
+    PdfFixtureAddColumn(&c.page, 310, 340, 12, 20, "D");
+    cases.push_back(c);
+  }
+  {
+    Case c{"three columns", {}, "ABC", {"A00"}, {"C39"}};
+    PdfFixtureAddColumn(&c.page, 40, 60, 11, 40, "A", 7.5);
+    PdfFixtureAddColumn(&c.page, 225, 60, 11, 40, "B", 7.5);
+    PdfFixtureAddColumn(&c.page, 410, 60, 11, 40, "C", 7.5);
+    cases.push_back(c);
+  }
+  {
+    // UTF-8: a column's indent counts characters, not bytes, of the lines beside it.
+    Case c{"two columns in UTF-8, accented letters in the first", {}, "AB", {"A00"}, {"B29"}, "UTF-8"};
+    PdfFixtureAddColumn(&c.page, 50, 60, 12, 30, "A");
+    for (size_t i = 0; i < c.page.size(); i += 2) c.page[i].latin1 += " \xe9t\xe9";
+    PdfFixtureAddColumn(&c.page, 310, 60, 12, 30, "B");
+    cases.push_back(c);
+  }
+  {
+    Case c{"columns of different line spacing", {}, "AB", {"A00"}, {"B31"}};
+    PdfFixtureAddColumn(&c.page, 50, 60, 12, 50, "A");
+    PdfFixtureAddColumn(&c.page, 310, 60, 15.5, 32, "B");
+    cases.push_back(c);
+  }
+  {
+    Case c{"one column with a table of two", {}, "", {}, {}};
+    double y = 60;
+    for (int i = 0; i < 12; i++, y += 14)
+      c.page.push_back({60, y, 10, "The body of this page runs across the whole width of it, line by line."});
+    for (int i = 0; i < 6; i++, y += 14) {
+      char cell[32];
+      snprintf(cell, sizeof(cell), "--option-%d", i);
+      c.page.push_back({80, y, 10, cell});
+      c.page.push_back({300, y, 10, "what it does"});
+    }
+    for (int i = 0; i < 12; i++, y += 14)
+      c.page.push_back({60, y, 10, "The body of this page runs across the whole width of it, line by line."});
+    cases.push_back(c);
+  }
+  const std::string facts_name = dir_ + "/ours.txt.lines";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(PdfFixtureWrite(pdf_, {c.page}));
+    pdftotext_setLineFactsName(facts_name.c_str());
+    const std::string text = Ours({"-layout", "-enc", c.enc});
+    pdftotext_setLineFactsName(nullptr);
+    if (c.order.empty()) {
+      EXPECT_EQ(Oracle({"-layout"}), text);
+    } else {
+      std::string letters;
+      std::vector<int> next(26, 0);
+      std::vector<size_t> indent(26, std::string::npos);
+      for (const std::string& line : TextLines(text)) {
+        const std::vector<std::string> tags = Tags(line);
+        EXPECT_LE(tags.size(), 1u) << "columns side by side: " << line;
+        for (const std::string& tag : tags) {
+          if (letters.empty() || letters.back() != tag[0]) letters += tag[0];
+          EXPECT_EQ(next[tag[0] - 'A']++, std::stoi(tag.substr(1))) << "out of order: " << line;
+          // A column's lines all open at its edge, whatever stood beside them.
+          size_t& at = indent[tag[0] - 'A'];
+          if (tag[0] != 'T' && at == std::string::npos) at = line.find(tag);
+          if (tag[0] != 'T') EXPECT_EQ(at, line.find(tag)) << "indent: " << line;
+        }
+      }
+      EXPECT_EQ(c.order, letters);
+    }
+    const std::vector<std::string> lines = TextLines(text);
+    std::vector<std::string> written;
+    for (const std::string& line : lines)
+      if (line.find_first_not_of(" \f") != std::string::npos) written.push_back(line);
+    ASSERT_FALSE(written.empty());
+    for (const std::string& word : c.first_line) EXPECT_NE(std::string::npos, written.front().find(word)) << written.front();
+    for (const std::string& word : c.last_line) EXPECT_NE(std::string::npos, written.back().find(word)) << written.back();
+    // One record a line, each line of the columns known, its box within its own column.
+    uint64_t records = 0;
+    void* facts = BookLineFactsOpen((dir_ + "/ours.txt").c_str(), static_cast<int64_t>(text.size()), &records);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(lines.size(), records);
+    for (size_t i = 0; i < lines.size(); i++) {
+      BookLineFacts f;
+      ASSERT_TRUE(BookLineFactsRead(facts, &f));
+      if (Tags(lines[i]).empty() || c.order.empty() || Tags(lines[i])[0][0] == 'T') continue;  // T: a table's row
+      EXPECT_TRUE(f.flags & BOOK_FACTS_KNOWN) << lines[i];
+      EXPECT_LT(f.right - f.left, 4 * 190) << "a line's box across columns: " << lines[i];
+    }
+    BookLineFactsClose(facts);
+  }
 }
 
 TEST_F(BookPdfTest, CallersArgumentVectorIsLeftAlone) {
