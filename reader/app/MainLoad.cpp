@@ -242,8 +242,8 @@ char TextFileHasTextToShow() {
   return 0;
 }
 
-// The text file of the book; a book whose letters the font cannot show, and a PDF locked by a
-// password or damaged, are refused like a book without text, with the reason for the Load screen.
+// The text file of the book; a book whose letters the font cannot show, a PDF locked by a
+// password or damaged, and a UTF-16 or UTF-32 text book that cannot be decoded are refused like a book without text, with the reason for the Load screen.
 char CreateTextFileToShow() {
   if (CreateTextFileIfNeeded()) return 1;
   if (quit_loading_book) return 0;
@@ -253,6 +253,8 @@ char CreateTextFileToShow() {
     MainSetPathMessage(lf_err_msg, "This eBook is protected by a password (%s)", pdf_filename);
   else if (CreateTextFileRefusedPdf() == 2)
     MainSetPathMessage(lf_err_msg, "This eBook is damaged and cannot be read (%s)", pdf_filename);
+  else if (CreateTextFileRefusedUndecodable())
+    MainSetPathMessage(lf_err_msg, "The Unicode text of this eBook is damaged and cannot be read (%s)", pdf_filename);
   else
     return 0;
   had_problem_loading_book = 0;

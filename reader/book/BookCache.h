@@ -1,6 +1,6 @@
 // The converted text file: every book is read through one plain single-byte text file, kept as a
-// cache in the preferences folder. Single-byte text books are their own text file; UTF-8 text books
-// are converted to Windows Latin-1, PDF books go through the PDF library's text extraction, HTML
+// cache in the preferences folder. Single-byte text books are their own text file; UTF-8 text books,
+// and UTF-16 and UTF-32 ones with a byte-order mark, are converted to Windows Latin-1, PDF books go through the PDF library's text extraction, HTML
 // and OPF books through the program's own converters.
 #ifndef BOOKCACHE_H
 #define BOOKCACHE_H
@@ -26,6 +26,10 @@ char CreateTextFileRefusedForFont();
 // Why the last CreateTextFileIfNeeded could not open a PDF (logged): 1 it is locked by a password,
 // 2 it is damaged (cut short, no cross-reference table, no catalog, not a PDF at all); 0 otherwise.
 char CreateTextFileRefusedPdf();
+
+// 1 when the last CreateTextFileIfNeeded refused a text book whose byte-order mark names UTF-16 or
+// UTF-32 but whose bytes cannot be decoded as that (logged; no cache is kept).
+char CreateTextFileRefusedUndecodable();
 
 // Which book the record beside the cache file named cache says the cache was made from (whatever
 // conversion made it): 1 the book at path book, 0 another book that is still there, 2 another book
