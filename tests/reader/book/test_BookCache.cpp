@@ -718,6 +718,7 @@ TEST_F(BookCacheTest, UnicodeTextBooksWithAByteOrderMarkReadAsTheirLetters) {
       EXPECT_EQ(1, CreateTextFileMadeByLastLoad());
       EXPECT_EQ(0, CreateTextFileRefusedUndecodable());
       EXPECT_EQ(book.second, Read(text_filename));
+      ASSERT_FALSE(main_fake_calls.fractions.empty()) << "no progress shown";
       EXPECT_EQ(1.0f, main_fake_calls.fractions.back());
       EXPECT_EQ(1, CreateTextFileIfNeeded());
       EXPECT_EQ(0, CreateTextFileMadeByLastLoad()) << "the cache is found again";
