@@ -7,12 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
 #include <strings.h>
+#include <utility>
 #include <vector>
 
 #include "ComDebug.h"
 #include "ComDirList.h"
 #include "ComFile.h"
+#include "ComMacCollate.h"
 #include "ComMacText.h"
 #include "ComMisc.h"
 #include "MuiBox.h"
@@ -30,6 +34,7 @@ int* gf_dir_id_p = nullptr;
 int* gf_drives_id_p = nullptr;
 int* gf_files_id_p = nullptr;
 std::vector<_GetFileEntry> gf_files;  // the listed folder
+std::vector<std::string> gf_shown;    // each entry's name as its row shows it
 int gf_num_files = 0;
 int gf_cur_file = -1;                 // the chosen file's index, -1 while none is chosen
 int gf_files_y1 = 0, gf_files_y2 = 0, gf_files_lh = 1;
@@ -39,14 +44,67 @@ char gf_use_double_click = 0;
 char gf_save_cd[516] = "";       // non-empty: started and not finished
 char gf_fill_str[513];           // a row's text, rebuilt for every row drawn
 char gf_chosen_path[GET_FILE_MAX_PATH + 1] = "";
+void (*gf_refused_func)(char, const char*) = nullptr;
+void (*gf_name_shown_func)(const char*, char*, size_t) = nullptr;
 
-// A name or path as the menu font shows it: UTF-8 sequences become their Windows Latin-1 byte
-// ('?' for a character it lacks), other bytes of 128 and above are taken as Latin-1 already, and
-// control bytes become '?'.
+// Room for a shown name or folder: a character may be shown as three bytes.
+constexpr size_t kShownSize = 3 * (GET_FILE_MAX_PATH + 1);
+
+// A name or path as the menu font shows it: the application's conversion, or else UTF-8
+// sequences as their Windows Latin-1 byte ('?' for a character it lacks), other bytes of 128 and
+// above taken as Latin-1 already, and control bytes and the bytes the font has no glyph for
+// (Windows' 0x80 to 0x9F) as '?'.
 void ToDisplay(const char* raw, char* out, size_t size) {
+  if (gf_name_shown_func) {
+    out[0] = 0;
+    gf_name_shown_func(raw, out, size);
+    out[size - 1] = 0;
+    return;
+  }
   ComMacTextUtf8ToLatin1(raw, out, (int)size, COM_MAC_TEXT_KEEP_LATIN1);
-  for (char* p = out; *p; p++)
-    if ((unsigned char)*p < 0x20 || *p == 0x7F) *p = '?';
+  for (char* p = out; *p; p++) {
+    const unsigned char c = (unsigned char)*p;
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F)) *p = '?';
+  }
+}
+
+// The mark that tells apart a name shown like another: a hash of its bytes in `digits` (4 or 8)
+// hexadecimal digits, the same at every listing.
+std::string AlikeMark(const char* name, int digits) {
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (const char* p = name; *p; p++) hash = (hash ^ (unsigned char)*p) * 16777619u;
+  if (digits == 4) hash = (hash ^ (hash >> 16)) & 0xFFFF;
+  char mark[16];
+  snprintf(mark, sizeof(mark), " ~%0*x", digits, (unsigned)hash);
+  return mark;
+}
+
+// Each entry's shown name. Names that would show alike in rows of one kind (two Greek names the
+// font shows as question marks, "Don’t" beside "Don't") are told apart: each one not shown as its
+// own bytes gets the mark of its bytes.
+void ShowNames() {
+  gf_shown.assign(gf_files.size(), std::string());
+  std::map<std::pair<int, std::string>, std::vector<size_t>> alike;
+  std::vector<char> buf(kShownSize);
+  for (size_t i = 0; i < gf_files.size(); i++) {
+    if (gf_files[i].kind == GET_FILE_KIND_PARENT) continue;
+    ToDisplay(gf_files[i].name, buf.data(), buf.size());
+    gf_shown[i] = buf.data();
+    alike[{gf_files[i].kind, gf_shown[i]}].push_back(i);
+  }
+  for (const auto& group : alike) {
+    if (group.second.size() < 2) continue;
+    std::vector<size_t> marked;
+    for (size_t i : group.second)
+      if (gf_shown[i] != gf_files[i].name) marked.push_back(i);
+    for (int digits : {4, 8}) {
+      std::map<std::string, int> marks;
+      for (size_t i : marked) marks[AlikeMark(gf_files[i].name, digits)]++;
+      if (marks.size() < marked.size() && digits == 4) continue;
+      for (size_t i : marked) gf_shown[i] += AlikeMark(gf_files[i].name, digits);
+      break;
+    }
+  }
 }
 
 bool EndsWithNoCase(const char* name, const char* tail) {
@@ -101,31 +159,40 @@ void ReadIdVariables() {
 
 void FreeList() {
   std::vector<_GetFileEntry>().swap(gf_files);
+  std::vector<std::string>().swap(gf_shown);
   gf_num_files = 0;
   gf_cur_file = -1;
   gf_chosen_path[0] = 0;
 }
 
-// Makes entry index the chosen file; false (logged) when its path would not fit.
+// Makes entry index the chosen file; false when its path would not fit (then no path is kept,
+// and opening it is refused).
 bool ChooseFile(int index) {
-  if (!JoinPath(gf_start_dir, gf_files[index].name, gf_chosen_path, sizeof(gf_chosen_path))) {
-    DebugError("GetFileDoDirOrFileSelect", "Path too long <%s> <%s>", gf_start_dir, gf_files[index].name);
-    gf_chosen_path[0] = 0;
-    gf_cur_file = -1;
-    return false;
-  }
   gf_cur_file = index;
-  return true;
+  if (JoinPath(gf_start_dir, gf_files[index].name, gf_chosen_path, sizeof(gf_chosen_path))) return true;
+  gf_chosen_path[0] = 0;
+  return false;
 }
 
-// The folder that opening entry index leads to, into out; false (logged) when it would be longer
-// than a path the selector keeps.
+// Tells the application that the entry at path cannot be opened, and why.
+void Refuse(char why, const char* path) {
+  if (why == GET_FILE_REFUSED_PATH_TOO_LONG) DebugError("GetFileDoDirOrFileSelect", "Path too long <%s>", path);
+  else DebugError("GetFileDoDirOrFileSelect", "Cannot open folder <%s>", path);
+  if (gf_refused_func) gf_refused_func(why, path);
+}
+
+// An entry of the current folder whose path is too long for the selector, refused with the path.
+void RefuseTooLong(const _GetFileEntry& e) {
+  std::string path = gf_start_dir;
+  if (path != "/") path += "/";
+  Refuse(GET_FILE_REFUSED_PATH_TOO_LONG, (path + e.name).c_str());
+}
+
+// The folder that opening entry e leads to, into out; false when it would be longer than a path
+// the selector keeps.
 bool FolderAfterOpening(const _GetFileEntry& e, char* out, size_t size) {
   if (e.kind == GET_FILE_KIND_FOLDER) {
-    if (!JoinPath(gf_start_dir, e.name, out, size)) {
-      DebugError("GetFileDoDirOrFileSelect", "Path too long <%s> <%s>", gf_start_dir, e.name);
-      return false;
-    }
+    if (!JoinPath(gf_start_dir, e.name, out, size)) return false;
   } else {
     // Up: a folder right below the root (or the root itself) goes to the root, any other loses
     // its last part.
@@ -204,6 +271,10 @@ void GetFileSetNewDirOrDriveSelectedCB(void (*changed)(char)) { gf_new_dir_or_dr
 
 void GetFileUseDoubleClick(char on) { gf_use_double_click = on; }
 
+void GetFileSetRefusedCB(void (*refused)(char, const char*)) { gf_refused_func = refused; }
+
+void GetFileSetNameShownCB(void (*shown)(const char*, char*, size_t)) { gf_name_shown_func = shown; }
+
 // ---- Running ----
 
 void GetFileStartingCB(void) {
@@ -253,9 +324,9 @@ void GetFileUpdateFiles(void) {
     FallBackToAListableFolder();
   }
   if (MuiIdValid(gf_dir_button_id)) {
-    char shown[sizeof(gf_start_dir)];
-    ToDisplay(gf_start_dir, shown, sizeof(shown));
-    MuiSetText(gf_dir_button_id, shown);
+    std::vector<char> shown(kShownSize);
+    ToDisplay(gf_start_dir, shown.data(), shown.size());
+    MuiSetText(gf_dir_button_id, shown.data());
   }
   FreeList();
 
@@ -277,6 +348,7 @@ void GetFileUpdateFiles(void) {
     }
     DirListCloseDir();
     qsort(gf_files.data(), gf_files.size(), sizeof(_GetFileEntry), GetFileSortCB);
+    ShowNames();
   } else {
     DirListCloseDir();
     DebugError("GetFileUpdateFiles", "Could not open directory");
@@ -302,8 +374,8 @@ char* GetFileFilesFillCB(int index) {
     snprintf(gf_fill_str, sizeof(gf_fill_str), "[ ^ ]");
     return gf_fill_str;
   }
-  char shown[256];
-  ToDisplay(e.name, shown, sizeof(shown));
+  // A shown name longer than the row buffer is cut in the row only; the entry keeps its name.
+  const char* shown = gf_shown[index].c_str();
   if (e.kind == GET_FILE_KIND_FOLDER) snprintf(gf_fill_str, sizeof(gf_fill_str), "[ %s ]", shown);
   else snprintf(gf_fill_str, sizeof(gf_fill_str), "%s", shown);
   return gf_fill_str;
@@ -313,7 +385,7 @@ int GetFileSortCB(const void* a, const void* b) {
   const _GetFileEntry* x = (const _GetFileEntry*)a;
   const _GetFileEntry* y = (const _GetFileEntry*)b;
   if (x->kind != y->kind) return x->kind > y->kind ? -1 : 1;
-  return strcmp(x->name, y->name);
+  return ComMacCollateCompare(x->name, y->name);
 }
 
 void GetFileFilesCB(char part) { GetFileDoDirOrFileSelect(gf_use_double_click && part != 1 ? 0 : 1); }
@@ -332,8 +404,11 @@ void GetFileDoDirOrFileSelect(char open) {
   const _GetFileEntry& e = gf_files[index];
 
   if (!open) {
+    // A file is selected whatever its path: one that cannot be opened is refused, with its
+    // reason, when the user opens it.
     if (e.kind == GET_FILE_KIND_FILE) {
-      if (ChooseFile(index)) GetFileFinish(2);
+      ChooseFile(index);
+      GetFileFinish(2);
     } else if (gf_new_dir_or_drive_sel_func) {
       gf_new_dir_or_drive_sel_func(2);
     }
@@ -341,11 +416,19 @@ void GetFileDoDirOrFileSelect(char open) {
   }
   if (e.kind == GET_FILE_KIND_FILE) {
     if (ChooseFile(index)) GetFileFinish(1);
+    else RefuseTooLong(e);
     return;
   }
+  // A folder that cannot be entered leaves the current folder and list as they are.
   char next[sizeof(gf_start_dir)];
-  if (!FolderAfterOpening(e, next, sizeof(next))) return;
-  if (!next[0] || !ComFileDirectoryExists(next)) return;  // the current folder and list stay
+  if (!FolderAfterOpening(e, next, sizeof(next))) {
+    RefuseTooLong(e);
+    return;
+  }
+  if (!next[0] || !ComFileDirectoryExists(next)) {
+    Refuse(GET_FILE_REFUSED_FOLDER, next);
+    return;
+  }
   snprintf(gf_start_dir, sizeof(gf_start_dir), "%s", next);
   GetFileUpdateFiles();
   if (gf_new_dir_or_drive_sel_func) gf_new_dir_or_drive_sel_func(0);
@@ -376,6 +459,8 @@ void GetFileExit(void) {
   gf_num_exts = 0;
   gf_ret_func = nullptr;
   gf_new_dir_or_drive_sel_func = nullptr;
+  gf_refused_func = nullptr;
+  gf_name_shown_func = nullptr;
   gf_save_cd[0] = 0;
   FreeList();
 }

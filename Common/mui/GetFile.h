@@ -1,12 +1,15 @@
 // The file selector: four boxes of an application screen (a title, a label showing the current
 // folder, a drives box that this platform hides, and a panel listing the folder) browse the
 // folders and choose a file. The list shows the parent as "[ ^ ]", folders in brackets and the
-// files whose extension passes the filters, sorted (parent, folders, files, each by name bytes).
-// The process's working folder is never changed; paths are kept as the folder gives them and
-// shown converted to the menu font's Windows Latin-1.
+// files whose extension passes the filters, sorted (parent, folders, files, each in the order of the
+// user's locale). The process's working folder is never changed; paths are kept as the folder
+// gives them and shown as the application converts them for the menu font, names that would look
+// alike told apart by a short mark. An entry that cannot be opened (a folder that cannot be read,
+// a path longer than the selector keeps) is refused through the application's callback.
 #ifndef GET_FILE_H
 #define GET_FILE_H
 
+#include <cstddef>
 #include <cstdint>
 
 #define GET_FILE_MAX_PATH 511   // longest folder or chosen path, NUL not counted
@@ -33,6 +36,17 @@ void GetFileSetStartDir(const char* dir);
 void GetFileSetFinishCB(void (*finish)(char result));       // 0 cancel, 1 opened, 2 selected
 void GetFileSetNewDirOrDriveSelectedCB(void (*changed)(char code));  // 0 listed, 2 selected
 void GetFileUseDoubleClick(char on);
+
+// Why an entry the user opened is refused: its path would be longer than GET_FILE_MAX_PATH, or it
+// is a folder that cannot be listed (no permission, gone). The callback gets the path the entry
+// has (folder and name, whatever its length); the list stays as it is.
+enum { GET_FILE_REFUSED_PATH_TOO_LONG = 1, GET_FILE_REFUSED_FOLDER = 2 };
+void GetFileSetRefusedCB(void (*refused)(char why, const char* path));
+
+// How a name or the current folder is shown: the application's conversion of its bytes into out
+// (size bytes, NUL-terminated) in the bytes the menu font draws. Null (initial) takes UTF-8 as
+// Windows Latin-1, with '?' for what the font has no glyph for.
+void GetFileSetNameShownCB(void (*shown)(const char* name, char* out, size_t size));
 
 // Running.
 void GetFileStartingCB(void);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "BookChars.h"
 #include "ComDebug.h"
 #include "ComMacWeb.h"
 #include "ComMacWin.h"
@@ -97,6 +98,19 @@ void ErrorLoadingFile() {
   lf_err_msg[0] = 0;
 }
 
+// An entry the file selector could not open: a folder it may not read, or a path longer than it
+// keeps. Told in the words of the Load screen's other reasons; the list stays.
+void LoadEntryRefusedCB(char why, const char* path) {
+  char text[512];
+  if (why == GET_FILE_REFUSED_FOLDER) {
+    MainSetPathMessage(text, "Could not open folder (%s)", path);
+    MuiPopupSimpleMessage("Error", text);
+    return;
+  }
+  MainSetPathMessage(lf_err_msg, "File name is too big (%s)", path);
+  ErrorLoadingFile();
+}
+
 }  // namespace
 
 void CreateLoadMuiBoxes() {
@@ -156,6 +170,9 @@ void LoadControlStartingCB() {
                                       nullptr, nullptr);
   GetFileSetFinishCB(LoadFileSelectedCB);
   GetFileSetNewDirOrDriveSelectedCB(LoadNewDirOrDriveSelectedCB);
+  GetFileSetRefusedCB(LoadEntryRefusedCB);
+  // Names reach the menu font through the character table that book text goes through.
+  GetFileSetNameShownCB(BookCharsName);
   GetFileStartingCB();
   SetOpenAndReviewsActive(0);
 
@@ -241,9 +258,11 @@ void LoadHtmlPCB(char code) {
 
 void LoadFilenamesCB(char part) { (void)part; }
 
+// Opens the selected file as a double click does, so that one the selector cannot open is refused
+// with its reason.
 void LoadOpenCB(char part) {
   (void)part;
-  LoadFileSelectedCB(1);
+  GetFileDoDirOrFileSelect(1);
 }
 
 void LoadLineBreaksInfoCB(char part) {

@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "BookCache.h"
+#include "BookChars.h"
 #include "BookFormat.h"
 #include "BookLineFacts.h"
 #include "BookPageBreaks.h"
@@ -242,11 +243,24 @@ char TextFileHasTextToShow() {
   return 0;
 }
 
-// The text file of the book; a book whose letters the font cannot show, a PDF locked by a
-// password or damaged, and a UTF-16 or UTF-32 text book that cannot be decoded are refused like a book without text, with the reason for the Load screen.
+// The text file of the book; a book whose letters the font cannot show, a PDF locked by a password
+// or damaged, and a UTF-16 or UTF-32 text book that cannot be decoded are refused like a book
+// without text, with the reason for the Load screen. A conversion that the full disk or too little
+// memory stopped fails as any other (the book stays the last one read, to open once there is
+// room), only with its reason.
 char CreateTextFileToShow() {
   if (CreateTextFileIfNeeded()) return 1;
   if (quit_loading_book) return 0;
+  const char* for_want_of_room = nullptr;
+  if (CreateTextFileRefusedDiskFull())
+    for_want_of_room = "The disk is full; this eBook could not be converted (%s)";
+  else if (CreateTextFileRefusedPdf() == 3)
+    for_want_of_room = "Not enough memory to convert this eBook (%s)";
+  if (for_want_of_room) {
+    MainSetPathMessage(lf_err_msg, for_want_of_room, pdf_filename);
+    had_problem_loading_book = 0;
+    return 0;
+  }
   if (CreateTextFileRefusedForFont())
     MainSetPathMessage(lf_err_msg, "The letters of this eBook cannot be shown in the book font (%s)", pdf_filename);
   else if (CreateTextFileRefusedPdf() == 1)
@@ -280,8 +294,13 @@ char FormatLinesForThePage() {
 
 }  // namespace
 
-void MainSetPathMessage(char* error_text, const char* format, const char* arg) {
+void MainSetPathMessage(char* error_text, const char* format, const char* path) {
   if (!error_text) return;
+  // The message is shown in the menu font, which has no glyph for the bytes of most names'
+  // punctuation and letters beyond Latin-1.
+  char shown_path[3 * 1024];
+  BookCharsName(path, shown_path, sizeof(shown_path));
+  const char* arg = shown_path;
   // The Load screen's message buffer is 512 bytes; a long path is shortened in the message only,
   // from its front, so that its end (the file name) is still told.
   int n = snprintf(error_text, 512, format, arg);

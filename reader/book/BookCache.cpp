@@ -18,6 +18,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -44,6 +45,8 @@ char bc_made_text_file = 0;
 char bc_refused_for_font = 0;
 // Why the last CreateTextFileIfNeeded could not open a PDF (see CreateTextFileRefusedPdf).
 char bc_refused_pdf = 0;
+// 1 when the last CreateTextFileIfNeeded could not write the text for want of room on the disk.
+char bc_refused_disk_full = 0;
 // 1 when the last CreateTextFileIfNeeded refused a text book whose byte-order mark names UTF-16 or
 // UTF-32 but whose bytes are not text in that encoding.
 char bc_refused_undecodable = 0;
@@ -235,19 +238,32 @@ bool CacheIsOfThisBook(const char* book, const char* cache_name, void* cache) {
   return ok && SameBook(was, now) && SameCache(was, now);
 }
 
+// True when a write failed for want of room on the disk (or in the user's quota there).
+bool DiskFull(int write_error) { return write_error == ENOSPC || write_error == EDQUOT; }
+
 // 1 when the book is taken for a PDF: none of the other kinds by its name.
 bool BookIsPdf(const char* book) {
   return !CacheEndsWithNoCase(book, ".txt") && !CacheEndsWithNoCase(book, ".htm") &&
          !CacheEndsWithNoCase(book, ".html") && !CacheEndsWithNoCase(book, ".opf");
 }
 
+// True when a folder stands where the line facts of the text file cache_name go: no facts can take
+// that name, so the PDF's text is made and read without them (by its characters alone) while the
+// folder is there, rather than converted and refused at every open.
+bool FolderAtFactsPlace(const char* cache_name) {
+  char facts_name[sizeof(text_filename) + 32];
+  struct stat st;
+  return BookLineFactsName(cache_name, facts_name, sizeof(facts_name)) && lstat(facts_name, &st) == 0 &&
+         S_ISDIR(st.st_mode);
+}
+
 // The line facts of a PDF's text beside its cache (BookLineFacts.h): a PDF cache is used only with
-// facts made with that very text; 1 when they are there.
+// facts made with that very text, or none where a folder takes their place; 1 when so.
 bool CacheHasLineFacts(const char* cache_name, void* cache) {
   uint64_t lines;
   void* facts = BookLineFactsOpen(cache_name, ComFileGetSize64(cache), &lines);
   BookLineFactsClose(facts);
-  return facts != nullptr;
+  return facts != nullptr || FolderAtFactsPlace(cache_name);
 }
 
 // The cache of the book, open, when there is one made from this very book as it is now; null
@@ -660,6 +676,7 @@ int BookCacheRecordNamesBook(const char* cache, const char* book) {
 
 char CreateTextFileRefusedForFont() { return bc_refused_for_font; }
 char CreateTextFileRefusedPdf() { return bc_refused_pdf; }
+char CreateTextFileRefusedDiskFull() { return bc_refused_disk_full; }
 char CreateTextFileRefusedUndecodable() { return bc_refused_undecodable; }
 char CreateTextFileLeftUnrecorded() { return bc_unrecorded_text_file; }
 
@@ -678,6 +695,7 @@ char CreateTextFileIfNeeded() {
   bc_made_text_file = 0;
   bc_refused_for_font = 0;
   bc_refused_pdf = 0;
+  bc_refused_disk_full = 0;
   bc_refused_undecodable = 0;
   bc_unrecorded_text_file = 0;
   BookTextFileRelease();
@@ -706,6 +724,7 @@ char CreateTextFileIfNeeded() {
   }
   char facts_name[sizeof(text_filename) + 32];
   if (!BookLineFactsName(text_filename, facts_name, sizeof(facts_name))) facts_name[0] = 0;
+  const bool facts_blocked = facts_name[0] && FolderAtFactsPlace(text_filename);
   if (load_control_force_reconvert && ComFileExists(text_filename)) {
     ComFileDelete(text_filename);
     if (facts_name[0] && ComFileExists(facts_name)) ComFileDelete(facts_name);
@@ -730,7 +749,11 @@ char CreateTextFileIfNeeded() {
   // facts' name with the text.
   char facts_temp[sizeof(facts_name)];
   facts_temp[0] = 0;
-  if (BookIsPdf(pdf_filename) && (!facts_name[0] || !ComFileCreateTemporary(facts_name, facts_temp, sizeof(facts_temp)))) {
+  if (BookIsPdf(pdf_filename) && facts_blocked)
+    DebugError("CreateTextFileIfNeeded", "A folder stands at <%s>: the text of <%s> is read without its line facts",
+               facts_name, pdf_filename);
+  else if (BookIsPdf(pdf_filename) &&
+           (!facts_name[0] || !ComFileCreateTemporary(facts_name, facts_temp, sizeof(facts_temp)))) {
     ComFileReleaseTemporary(temp_name, nullptr);
     DebugError("CreateTextFileIfNeeded", "Could not convert file <%s> to text file <%s>", pdf_filename, cache_name);
     return 0;
@@ -754,6 +777,7 @@ char CreateTextFileIfNeeded() {
     ComFileReleaseTemporary(temp_name, nullptr);
     if (!ok && write_error)
       DebugError("CreateTextFileIfNeeded", "Could not write text file <%s> [%s]", cache_name, strerror(write_error));
+    bc_refused_disk_full = !ok && DiskFull(write_error);
     return quit_loading_book ? 1 : ok;
   }
   // A book the font cannot draw keeps no cache: its next open converts it again and is refused
@@ -788,12 +812,14 @@ char CreateTextFileIfNeeded() {
     if (!moved) {
       ComFileClose(written);
       ComFileReleaseTemporary(temp_name, nullptr);
+      bc_refused_disk_full = DiskFull(ComFileTakeWriteError());
       return 0;
     }
   }
   if (!ComFileReleaseTemporary(temp_name, cache_name)) {
     ComFileClose(written);
     if (facts_name[0] && ComFileExists(facts_name)) ComFileDelete(facts_name);
+    bc_refused_disk_full = DiskFull(ComFileTakeWriteError());
     return 0;
   }
   bc_made_text_file = 1;

@@ -24,8 +24,13 @@ char CreateTextFileLeftUnrecorded();
 char CreateTextFileRefusedForFont();
 
 // Why the last CreateTextFileIfNeeded could not open a PDF (logged): 1 it is locked by a password,
-// 2 it is damaged (cut short, no cross-reference table, no catalog, not a PDF at all); 0 otherwise.
+// 2 it is damaged (cut short, no cross-reference table, no catalog, not a PDF at all), 3 there was
+// not enough memory to convert it; 0 otherwise.
 char CreateTextFileRefusedPdf();
+
+// 1 when the last CreateTextFileIfNeeded could not convert the book because the disk of its text
+// file is full (logged; nothing of the conversion is kept).
+char CreateTextFileRefusedDiskFull();
 
 // 1 when the last CreateTextFileIfNeeded refused a text book whose byte-order mark names UTF-16 or
 // UTF-32 but whose bytes cannot be decoded as that (logged; no cache is kept).

@@ -11,6 +11,9 @@
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 
+#include <cstring>
+#include <string>
+
 #include "ComMacText.h"
 
 namespace {
@@ -267,4 +270,43 @@ unsigned long long BookCharsUnshownLetters() { return bc_unshown_letters; }
 
 bool BookCharsIsLetterByte(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+}
+
+void BookCharsName(const char* name, char* out, size_t size) {
+  if (!out || size == 0) return;
+  out[0] = 0;
+  if (!name) return;
+  std::string shown;
+  BookCharsWriter writer;
+  BookCharsDecoder decoder;
+  auto write = [&](unsigned int cp) {
+    if (cp < 0x20 || cp == 0x7F) {
+      shown += '?';
+      BookCharsWritePlain(&writer);
+      return;
+    }
+    if (cp < 0x80) {
+      shown += static_cast<char>(cp);
+      BookCharsWritePlain(&writer);
+      return;
+    }
+    const unsigned char before = shown.empty() ? 0 : static_cast<unsigned char>(shown.back());
+    const BookCharsText t = BookCharsWrite(&writer, cp, before);
+    if (t.unsupported) {
+      shown += '?';
+      return;
+    }
+    if (t.replaces_before) shown.pop_back();
+    shown.append(reinterpret_cast<const char*>(t.bytes), static_cast<size_t>(t.count));
+  };
+  unsigned int chars[4];
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; p++) {
+    const int n = BookCharsPut(&decoder, *p, chars);
+    for (int i = 0; i < n; i++) write(chars[i]);
+  }
+  const int n = BookCharsFinish(&decoder, chars);
+  for (int i = 0; i < n; i++) write(chars[i]);
+  const size_t len = shown.size() < size - 1 ? shown.size() : size - 1;
+  memcpy(out, shown.data(), len);
+  out[len] = 0;
 }

@@ -79,4 +79,9 @@ unsigned long long BookCharsUnshownLetters();
 // Whether byte c of a converted text is a letter (ASCII or Latin-1).
 bool BookCharsIsLetterByte(unsigned char c);
 
+// A name (of a file or folder, or a path) as the fonts show it: its bytes read as a book's, each
+// character written through the table, with '?' for a character that nothing stands in for (Greek,
+// Japanese, ™) and for a control code. Into out, size bytes with the NUL; cut when longer.
+void BookCharsName(const char* name, char* out, size_t size);
+
 #endif

@@ -33,6 +33,7 @@ const char* const OPF_FN = "CreateTextFileFromOpfFile";
 struct OpfPart {
   std::string id;    // as in the spine, without quotes
   std::string file;  // from the manifest; empty when the manifest does not name it
+  bool unlisted = false;  // the manifest, read to its end, has no item of this id
 };
 
 struct OpfItem {
@@ -289,11 +290,10 @@ bool OpfParseManifest(const std::string& text, std::vector<OpfPart>* parts) {
   for (OpfPart& part : *parts) {
     auto it = items.find(part.id);
     if (it == items.end()) {
-      if (closed) {
-        DebugError("LitFileParseSpine", "Could not fine spine file name <\"%s\">", OpfShown(part.id).c_str());
-        return false;
-      }
-      continue;  // the file ended first: the part stays unnamed
+      // An id the manifest lacks (as some generators write) is one part that is not there: it is
+      // skipped and the rest of the book is read; one that the file ended first stays unnamed.
+      part.unlisted = closed;
+      continue;
     }
     if (it->second.href_state == 0) {
       DebugError(OPF_FN, "could not find href in <%s>", OpfShown(it->second.element).c_str());
@@ -347,7 +347,9 @@ char CreateTextFileFromOpfFile(char* path) {
     if (!done_ids.insert(part.id).second) continue;
     if (!OpfIsTextPart(part.file)) {
       // A picture or a style sheet in the spine has no text for the book.
-      if (!part.file.empty() && skipped++ < OPF_LOG_PARTS)
+      if (part.unlisted && skipped++ < OPF_LOG_PARTS)
+        DebugError(OPF_FN, "Skipped part <\"%s\">: not in the manifest", OpfShown(part.id).c_str());
+      else if (!part.file.empty() && skipped++ < OPF_LOG_PARTS)
         DebugError(OPF_FN, "Skipped part <%s>: not an HTML or text file", OpfShown(part.file).c_str());
       continue;
     }

@@ -5,7 +5,8 @@
 // and its percent escapes decoded, and it names a file relative to the package's folder. Each HTML
 // or text part is converted in spine order by the HTML converter, the first part creating the
 // converted text file and each later one appended after six line feeds; a part of another kind is
-// skipped and one that cannot be read fails the book, each logged by name.
+// skipped, and so is a part the spine names by an id the manifest lacks; one that cannot be read
+// fails the book, each logged by name.
 #ifndef BOOKOPF_H
 #define BOOKOPF_H
 

@@ -882,6 +882,16 @@ int PdfConvert(const char* pdf_name, const char* out_name) {
   int first = pt_first_page < 1 ? 1 : pt_first_page;
   int last = (pt_last_page < 1 || pt_last_page > num_pages) ? num_pages : pt_last_page;
 
+  // The document keeps every page it walks to (3 to 6 KB each, measured on manuals and generated
+  // books): a book whose pages cannot fit in what the process may still map is refused now, where
+  // the library would abort the reader on the first allocation of its own that fails.
+  const int64_t room = PdfAddressRoom(), kPageMemoryLeast = 3 << 10;
+  if (room >= 0 && first <= last && room / kPageMemoryLeast < last - first + 1) {
+    DebugError("pdftotext_main", "Not enough memory to convert <%s>", pdf_name);
+    pt_open_failure = kPdfOpenNoMemory;
+    return 1;
+  }
+
   PdfTextFile out = {ComFileCreateForWriting(text_name.c_str()), false, 0, 0};
   if (!out.file) return 2;
   PdfFactsFile facts;
@@ -928,7 +938,10 @@ int PdfConvert(const char* pdf_name, const char* out_name) {
     } catch (const std::bad_alloc&) {
       end = kPdfNoMemory;
     }
-    if (end == kPdfNoMemory) DebugError("pdftotext_main", "Not enough memory to convert <%s>", pdf_name);
+    if (end == kPdfNoMemory) {
+      DebugError("pdftotext_main", "Not enough memory to convert <%s>", pdf_name);
+      pt_open_failure = kPdfOpenNoMemory;
+    }
   }
   if (end == kPdfDone) PdfEndMappedText(&out, map);
   if (end == kPdfDone && pt_html_meta) PdfWriteStr(&out, "</pre>\n</body>\n</html>\n");
@@ -1000,6 +1013,10 @@ int pdftotext_main(int argc, char** argv) {
   try {
     globalParams = std::make_unique<GlobalParams>(pt_cfg_file_name[0] ? pt_cfg_file_name : nullptr);
     result = PdfConvert(args[1], n == 3 ? args[2] : nullptr);
+  } catch (const std::bad_alloc&) {
+    DebugError("pdftotext_main", "Not enough memory to convert <%s>", args[1]);
+    pt_open_failure = kPdfOpenNoMemory;
+    result = 1;
   } catch (...) {
     result = 1;
   }

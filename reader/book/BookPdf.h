@@ -8,7 +8,9 @@
 // page by page on the calling thread alone. Under an address-space limit the workers are as many
 // as the process may map (each thread's stack and allocator arena count); where a worker cannot be
 // had or runs out of memory, the pages not yet written go to half as many, down to the calling
-// thread alone: the whole text, or a clean failure, never an abort.
+// thread alone: the whole text, or a clean failure, never an abort. A book whose pages cannot fit
+// in what the process may still map (the library aborts on an allocation of its own that fails)
+// is refused before its first page.
 #ifndef BOOKPDF_H
 #define BOOKPDF_H
 
@@ -53,8 +55,8 @@ int pdftotext_workersFor(int num_pages);
 // (and of what the process may still map, under an address-space limit).
 void pdftotext_setInMemoryLimit(int64_t bytes);
 
-// Why the last pdftotext_main call could not open its document (its answer 1).
-enum PdfOpenFailure { kPdfOpenOther = 0, kPdfOpenPassword, kPdfOpenDamaged };
+// Why the last pdftotext_main call could not open or convert its document (its answer 1).
+enum PdfOpenFailure { kPdfOpenOther = 0, kPdfOpenPassword, kPdfOpenDamaged, kPdfOpenNoMemory };
 PdfOpenFailure pdftotext_openFailure();
 
 // The command line of the tool: [options] <PDF-file> [<text-file>]. 0 done, also when the progress

@@ -1,7 +1,8 @@
-// The file selector over a real folder tree: the list (sorted, filtered by the reader's
-// extensions in any case, links, odd names shown for the menu font), browsing down, up and at the
-// root, choosing by click or double click, the chosen path, the start folder (relative, "/", a
-// file, missing) and its fall-backs, the path cap, and the set-up and reset calls.
+// The file selector over a real folder tree: the list (in the locale's order, filtered by the
+// reader's extensions in any case, links, odd names shown for the menu font, names shown alike told
+// apart), browsing down, up and at the root, choosing by click or double click, the chosen path,
+// the start folder (relative, "/", a file, missing) and its fall-backs, the path cap and the
+// refusals with their reasons, and the set-up and reset calls.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,11 @@ using Strs = std::vector<std::string>;
 
 void Finished(char r) { MuiKitRecord("finish", r); }
 void FolderChanged(char c) { MuiKitRecord("folder", c); }
+std::string refused_path;
+void Refused(char why, const char* path) {
+  MuiKitRecord("refused", why);
+  refused_path = path;
+}
 
 // Keeps an environment variable for the test and puts it back.
 class EnvVar {
@@ -80,7 +87,9 @@ class GetFileTest : public MuiKitTest {
     GetFileSetButtonIds(title_, dir_, drives_, files_);
     GetFileSetFinishCB(Finished);
     GetFileSetNewDirOrDriveSelectedCB(FolderChanged);
+    GetFileSetRefusedCB(Refused);
     GetFileUseDoubleClick(0);
+    refused_path.clear();
   }
 
   void TearDown() override {
@@ -162,8 +171,8 @@ TEST_F(GetFileTest, ListsParentFoldersAndTheReadersBooksSortedAndShownForTheMenu
   GetFileSetTitle("Select eBook to Open");
   Start(tree_.c_str());
 
-  EXPECT_EQ(Rows(), (Strs{"[ ^ ]", "[ Books ]", "[ b2 ]", "[ linked ]", "[ locked ]", ".pdf", "D.Htm", "a.PDF",
-                          "c.html", "caf\xe9.txt", "e.opf", "f.TXT", "g.txt", "l\xe9gende.pdf",
+  EXPECT_EQ(Rows(), (Strs{"[ ^ ]", "[ b2 ]", "[ Books ]", "[ linked ]", "[ locked ]", ".pdf", "a.PDF", "c.html",
+                          "caf\xe9.txt", "D.Htm", "e.opf", "f.TXT", "g.txt", "l\xe9gende.pdf",
                           "with blank.pdf"}));
   EXPECT_STREQ(MuiGetText(title_), "Select eBook to Open");
   EXPECT_EQ(std::string(MuiGetText(dir_)), tree_);
@@ -182,6 +191,74 @@ TEST_F(GetFileTest, ListsParentFoldersAndTheReadersBooksSortedAndShownForTheMenu
   EXPECT_EQ(Calls(), Strs{}) << "listing calls nobody";
 }
 
+// Folders first, then files, each in the order of the user's locale: case and marks count only
+// after the letters, and each language puts its own letters in its place.
+TEST_F(GetFileTest, ListsInTheLocalesOrder) {
+  for (const char* d : {"zdir", "Adir", "\xc3\x89tudes"}) ASSERT_TRUE(MakeFolder(tree_ + "/" + d));
+  for (const char* f : {"apple.txt", "Zeta.txt", "\xc3\x89mile.txt", "zoo.txt", "\xc3\xb6l.txt"})
+    ASSERT_TRUE(MakeFile(tree_ + "/" + f));
+  GetFileSetFileExtensionsToSearchFor("txt", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
+  const Strs folders = {"[ ^ ]", "[ Adir ]", "[ \xc9tudes ]", "[ zdir ]"};
+  struct {
+    const char* locale;  // LC_ALL
+    Strs files;
+  } cases[] = {
+      {"", {"apple.txt", "\xc9mile.txt", "\xf6l.txt", "Zeta.txt", "zoo.txt"}},  // no locale: the neutral order
+      {"C", {"apple.txt", "\xc9mile.txt", "\xf6l.txt", "Zeta.txt", "zoo.txt"}},
+      {"en_US.UTF-8", {"apple.txt", "\xc9mile.txt", "\xf6l.txt", "Zeta.txt", "zoo.txt"}},
+      {"de_DE.UTF-8", {"apple.txt", "\xc9mile.txt", "\xf6l.txt", "Zeta.txt", "zoo.txt"}},
+      {"sv_SE.UTF-8", {"apple.txt", "\xc9mile.txt", "Zeta.txt", "zoo.txt", "\xf6l.txt"}},  // ö after z
+  };
+  EnvVar lc_collate("LC_COLLATE", "");
+  EnvVar lang("LANG", "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    EnvVar lc_all("LC_ALL", c.locale);
+    Start(tree_.c_str());
+    Strs want = folders;
+    want.insert(want.end(), c.files.begin(), c.files.end());
+    EXPECT_EQ(Rows(), want);
+    GetFileRestoreCurrentDirectory();
+  }
+  // LC_ALL wins over LC_COLLATE, which wins over LANG.
+  {
+    EnvVar lc_all("LC_ALL", "");
+    EnvVar collate("LC_COLLATE", "sv_SE.UTF-8");
+    EnvVar lang_de("LANG", "de_DE.UTF-8");
+    Start(tree_.c_str());
+    EXPECT_EQ(Rows().back(), "\xf6l.txt");
+  }
+}
+
+// Names the menu font would show alike stay told apart by a mark of their bytes, the same at
+// every listing; a name shown as its own bytes keeps its look. Choosing one still gives its path.
+TEST_F(GetFileTest, NamesShownAlikeAreToldApart) {
+  const std::string alpha = "\xce\x86\xce\xbb\xcf\x86\xce\xb1.txt", beta = "\xce\x92\xce\xae\xcf\x84\xce\xb1.txt";
+  for (const std::string& f : {alpha, beta, std::string("Don't.txt"), std::string("Don\xc2\x92t.txt")})
+    ASSERT_TRUE(MakeFile(tree_ + "/" + f));
+  GetFileSetFileExtensionsToSearchFor("txt", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
+  Start(tree_.c_str());
+  Strs rows = Rows();
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(std::set<std::string>(rows.begin(), rows.end()).size(), rows.size()) << "every row differs";
+  int greek = 0;
+  for (const std::string& r : rows) {
+    for (unsigned char c : r) EXPECT_FALSE(c >= 0x80 && c <= 0x9F) << r << ": a byte the menu font has no glyph for";
+    if (r.rfind("????.txt ~", 0) == 0 && r.size() == std::string("????.txt ~1234").size()) greek++;
+  }
+  EXPECT_EQ(greek, 2) << ::testing::PrintToString(rows);
+  GetFileUpdateFiles();
+  EXPECT_EQ(Rows(), rows) << "the same marks at every listing";
+  for (size_t i = 1; i < rows.size(); i++) {
+    if (rows[i].rfind("????", 0) != 0) continue;
+    Click(rows[i]);
+    const std::string chosen = GetFileGetFilename();
+    EXPECT_TRUE(chosen == tree_ + "/" + alpha || chosen == tree_ + "/" + beta) << chosen;
+  }
+}
+
 TEST_F(GetFileTest, FiltersAndTheThreeLetterRuleWithoutThem) {
   FillTree();
   struct {
@@ -192,8 +269,8 @@ TEST_F(GetFileTest, FiltersAndTheThreeLetterRuleWithoutThem) {
       {"pdf and html", {"pdf", "html"}, {".pdf", "a.PDF", "c.html", "l\xe9gende.pdf", "with blank.pdf"}},
       {"no filter: a dot fourth from the end",
        {},
-       {".pdf", "D.Htm", "Tool.app", "a.PDF", "b.pdf.bak", "caf\xe9.txt", "e.opf", "f.TXT", "g.txt",
-        "l\xe9gende.pdf", "setup.exe", "with blank.pdf"}},
+       {".pdf", "a.PDF", "b.pdf.bak", "caf\xe9.txt", "D.Htm", "e.opf", "f.TXT", "g.txt", "l\xe9gende.pdf",
+        "setup.exe", "Tool.app", "with blank.pdf"}},
       {"exe: application packages only", {"exe"}, {"Tool.app"}},
       {"a filter too long ends the list", {"epub", "longerthan9", "pdf"}, {"h.epub"}},
   };
@@ -237,7 +314,8 @@ TEST_F(GetFileTest, BrowsesDownUpThroughLinksAndRefusesAFolderItCannotRead) {
     Click("[ locked ]");
     EXPECT_EQ(GetFileGetLastDir(), tree_) << "a folder that cannot be listed is not entered";
     EXPECT_EQ(Rows(), before);
-    EXPECT_EQ(Calls(), Strs{});
+    EXPECT_EQ(Calls(), Strs{"refused:2"}) << "the application is told why";
+    EXPECT_EQ(refused_path, tree_ + "/locked");
   }
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
@@ -437,18 +515,23 @@ TEST_F(GetFileTest, PathsPastTheCapAreRefusedNeverCut) {
   Start(deep.c_str());
 
   Click("x.pdf");
-  EXPECT_EQ(Calls(), Strs{});
+  EXPECT_EQ(Calls(), Strs{"refused:1"});
+  EXPECT_EQ(refused_path, deep + "/x.pdf") << "the whole path, not cut";
   EXPECT_STREQ(GetFileGetFilename(), "");
   EXPECT_TRUE(MuiKitLogHas("Path too long")) << MuiKitLog();
   MuiKitClearLog();
+  MuiKitClearRecords();
   Click("[ abc ]");
   EXPECT_EQ(GetFileGetLastDir(), deep) << "a folder past the cap is not entered";
+  EXPECT_EQ(Calls(), Strs{"refused:1"});
+  EXPECT_EQ(refused_path, deep + "/abc");
   EXPECT_TRUE(MuiKitLogHas("Path too long"));
+  MuiKitClearRecords();
   Click("[ ab ]");
   EXPECT_EQ(GetFileGetLastDir(), deep + "/ab") << "a path of exactly 511 characters is kept";
   EXPECT_EQ(Rows(), (Strs{"[ ^ ]", "y.pdf"})) << "listed: only choosing it needs the longer path";
   Click("y.pdf");
-  EXPECT_EQ(Calls(), Strs{"folder:0"});
+  EXPECT_EQ(Calls(), (Strs{"folder:0", "refused:1"}));
   EXPECT_STREQ(GetFileGetFilename(), "");
 
   // A start folder past the cap is refused, not cut: an empty start folder is the working one.

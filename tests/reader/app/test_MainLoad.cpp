@@ -7,7 +7,12 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +25,7 @@
 #include <vector>
 
 #include "BookCache.h"
+#include "BookLineFacts.h"
 #include "Common/framework/FrameworkTestUtil.h"
 #include "Common/mui/support_MuiKit.h"
 #include "reader/book/support_PdfFixtures.h"
@@ -628,13 +634,13 @@ unsigned CountingClock() {
   return g_clock_calls * 40;
 }
 
-void WritePdf(const std::string& path, int pages) {
+void WritePdf(const std::string& path, int pages, int lines = 30) {
   cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), 420, 595);
   cairo_t* cr = cairo_create(s);
   cairo_select_font_face(cr, "serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, 11);
   for (int p = 0; p < pages; p++) {
-    for (int l = 0; l < 30; l++) {
+    for (int l = 0; l < lines; l++) {
       char line[96];
       snprintf(line, sizeof(line), "Page %d line %d of the cancelled book's text.", p + 1, l + 1);
       cairo_move_to(cr, 50, 60 + l * 16);
@@ -1046,6 +1052,161 @@ TEST_F(FontHome, AUnicodeTextBookOpensAndOneThatCannotBeDecodedIsRefusedWithItsR
     EXPECT_EQ(LoadScreenPopup(), "Error Loading File|The Unicode text of this eBook is damaged and cannot be read (" + cut + ")");
     EXPECT_STRNE(config.last_book, cut.c_str()) << "not kept as the last book read";
   }
+}
+
+// ---- Refused for want of room ----
+
+// Puts a file system of `bytes` bytes (tmpfs) over folder, seen by this process alone: in a mount
+// namespace of its own (as root), or of a user namespace of its own where it is not root. False
+// where neither may be had. Only for a child process: the namespace cannot be left again.
+bool MountSmallDisk(const std::string& folder, size_t bytes) {
+  if (unshare(CLONE_NEWNS) != 0) {
+    const std::string uid = "0 " + std::to_string(getuid()) + " 1", gid = "0 " + std::to_string(getgid()) + " 1";
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    for (const auto& map : {std::make_pair("/proc/self/setgroups", std::string("deny")),
+                            std::make_pair("/proc/self/uid_map", uid), std::make_pair("/proc/self/gid_map", gid)}) {
+      const int fd = open(map.first, O_WRONLY);
+      const bool written = fd >= 0 && write(fd, map.second.data(), map.second.size()) == (ssize_t)map.second.size();
+      if (fd >= 0) close(fd);
+      if (!written && std::string(map.first) != "/proc/self/setgroups") return false;
+    }
+  }
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  return mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + std::to_string(bytes)).c_str()) == 0;
+}
+
+// What a load in a child process left for the Load screen, written by the child (LeaveLoadOutcome)
+// and shown here as the Load screen starts with it.
+void LeaveLoadOutcome(const std::string& file) {
+  WriteFile(file, std::string(1, (char)('0' + had_problem_loading_book)) + lf_err_msg);
+}
+std::string LoadScreenPopupAfter(const std::string& file) {
+  const std::string left = fwtest::ReadAll(file);
+  if (left.empty()) return "<no outcome>";
+  had_problem_loading_book = (char)(left[0] - '0');
+  snprintf(lf_err_msg, sizeof(lf_err_msg), "%s", left.c_str() + 1);
+  snprintf(pdf_filename, sizeof(pdf_filename), "%s", "book");
+  return LoadScreenPopup();
+}
+
+// The files in folder and the folders under it (their paths from folder), in order.
+std::vector<std::string> FilesUnder(const std::string& folder, const std::string& prefix = "") {
+  std::vector<std::string> files;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d)) {
+      if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) continue;
+      struct stat st;
+      const std::string path = folder + "/" + e->d_name;
+      if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        for (const std::string& f : FilesUnder(path, prefix + e->d_name + "/")) files.push_back(f);
+      } else {
+        files.push_back(prefix + e->d_name);
+      }
+    }
+    closedir(d);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// A book converted while the disk of the converted texts fills up (here a file system of 64 KB,
+// smaller than any of the texts) is refused with that reason, where the Load screen once said
+// only "Could not open eBook": nothing cut is left on the disk and the settings are not written
+// (the book is not forgotten). Once there is room the same book opens.
+TEST_F(FontHome, ABookConvertedOntoAFullDiskIsRefusedWithItsReason) {
+  if (fwtest::RunInChild([&] { return MountSmallDisk(data_, 64 << 10) ? 0 : 1; }) != 0)
+    GTEST_SKIP() << "no file system may be mounted here";
+  std::string html = "<html><body>";
+  for (int i = 0; i < 2000; i++) html += "<p>Paragraph " + std::to_string(i) + " of a book bigger than the disk.</p>";
+  html += "</body></html>\n";
+  const std::string html_book = books_ + "/Large.html";
+  WriteFile(html_book, html);
+  const std::string pdf_book = books_ + "/Large.pdf";
+  WritePdf(pdf_book, 100);
+  for (const std::string& book : {html_book, pdf_book}) {
+    SCOPED_TRACE(book);
+    const std::string outcome = home_ + "/outcome", log = home_ + "/full.log";
+    unlink(outcome.c_str());
+    EXPECT_EQ(0, fwtest::RunChecksInChild(
+                     [&] {
+                       ASSERT_TRUE(MountSmallDisk(data_, 64 << 10));
+                       DebugSetLogFilename(log.c_str(), 1);
+                       snprintf(pdf_filename, sizeof(pdf_filename), "%s", book.c_str());
+                       EXPECT_EQ(GameLoadConfigAndOpenCurrentBook(0), 0);
+                       LeaveLoadOutcome(outcome);
+                       EXPECT_EQ(FilesUnder(data_), std::vector<std::string>{}) << "nothing is kept on the disk";
+                       EXPECT_NE(fwtest::ReadAll(log).find("No space left on device"), std::string::npos)
+                           << fwtest::ReadAll(log);
+                     },
+                     60));
+    EXPECT_EQ(LoadScreenPopupAfter(outcome),
+              "Error Loading File|The disk is full; this eBook could not be converted (" + book + ")");
+    snprintf(pdf_filename, sizeof(pdf_filename), "%s", book.c_str());
+    EXPECT_EQ(GameLoadConfigAndOpenCurrentBook(0), 1) << "with room the book opens";
+    MainExit();
+  }
+}
+
+// A PDF of 20,000 pages (the PDF library keeps each page it has gone through) that the memory the
+// process may map (an address-space limit, a user's `ulimit -v`, here 16 MB beyond what it maps
+// already) cannot hold is refused with that reason, where the reader once said "Could not open
+// eBook" or was aborted by the PDF library; with the memory the same book opens.
+TEST_F(FontHome, APdfTooBigForTheMemoryIsRefusedWithItsReason) {
+  const std::string book = books_ + "/Big.pdf";
+  WritePdf(book, 20000, 1);
+  const std::string outcome = home_ + "/outcome", log = home_ + "/memory.log";
+  EXPECT_EQ(0, fwtest::RunChecksInChild(
+                   [&] {
+                     DebugSetLogFilename(log.c_str(), 1);
+                     unsigned long long pages = 0;
+                     FILE* statm = fopen("/proc/self/statm", "r");
+                     ASSERT_TRUE(statm && fscanf(statm, "%llu", &pages) == 1);
+                     fclose(statm);
+                     struct rlimit lim;
+                     ASSERT_EQ(0, getrlimit(RLIMIT_AS, &lim));
+                     lim.rlim_cur = (rlim_t)(pages * (unsigned long long)sysconf(_SC_PAGESIZE)) + (16u << 20);
+                     ASSERT_EQ(0, setrlimit(RLIMIT_AS, &lim));
+                     snprintf(pdf_filename, sizeof(pdf_filename), "%s", book.c_str());
+                     EXPECT_EQ(GameLoadConfigAndOpenCurrentBook(0), 0);
+                     LeaveLoadOutcome(outcome);
+                     EXPECT_NE(fwtest::ReadAll(log).find("Not enough memory to convert"), std::string::npos)
+                         << fwtest::ReadAll(log);
+                   },
+                   60))
+      << "the reader was not aborted";
+  EXPECT_EQ(LoadScreenPopupAfter(outcome), "Error Loading File|Not enough memory to convert this eBook (" + book + ")");
+  snprintf(pdf_filename, sizeof(pdf_filename), "%s", book.c_str());
+  EXPECT_EQ(GameLoadConfigAndOpenCurrentBook(0), 1) << "with the memory the book opens";
+  MainExit();
+}
+
+// A folder standing where a PDF's line facts go (made by hand, or left by another program) does not
+// keep the book shut: it opens, read by its characters alone, and its text is kept, so the next
+// open converts nothing, where the whole book was once converted and refused at every open. Once
+// the folder is gone the book is converted again, with its facts.
+TEST_F(FontHome, AFolderAtThePlaceOfAPdfsLineFactsDoesNotKeepTheBookShut) {
+  const std::string book = books_ + "/Small.pdf";
+  WritePdf(book, 3);
+  std::string chosen = book;
+  ASSERT_EQ(MainSetupFilename(&chosen[0], lf_err_msg), 1);
+  char facts[sizeof(text_filename) + 32];
+  ASSERT_TRUE(BookLineFactsName(text_filename, facts, sizeof(facts)));
+  ASSERT_EQ(0, mkdir(facts, 0755));
+  for (int open = 0; open < 2; open++) {
+    SCOPED_TRACE(open ? "second open" : "first open");
+    snprintf(pdf_filename, sizeof(pdf_filename), "%s", book.c_str());
+    ASSERT_EQ(GameLoadConfigAndOpenCurrentBook(0), 1);
+    EXPECT_GT(num_formatted_lines, 0);
+    EXPECT_EQ(CreateTextFileMadeByLastLoad(), open == 0 ? 1 : 0) << "converted once";
+    EXPECT_EQ(LoadScreenPopup(), "");
+    MainExit();
+  }
+  ASSERT_EQ(0, rmdir(facts));
+  snprintf(pdf_filename, sizeof(pdf_filename), "%s", book.c_str());
+  ASSERT_EQ(GameLoadConfigAndOpenCurrentBook(0), 1);
+  EXPECT_EQ(CreateTextFileMadeByLastLoad(), 1);
+  EXPECT_TRUE(fwtest::ReadAll(facts).size() > 0) << "the facts take their place";
+  MainExit();
 }
 
 // ---- Books of one file name ----

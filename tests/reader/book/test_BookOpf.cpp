@@ -166,6 +166,33 @@ TEST_F(BookOpfTest, PackagesWrittenInOtherValidWaysAreReadInSpineOrder) {
   }
 }
 
+// A spine item whose id the manifest lacks (a documentation generator writes one for a page it
+// left out) is one part that is not there: it is skipped and logged, and the rest of the book is
+// read in spine order, where the whole book was once refused.
+TEST_F(BookOpfTest, ASpineItemMissingFromTheManifestIsSkipped) {
+  const char* const package =
+      "<?xml version='1.0' encoding='utf-8'?>\n"
+      "<package xmlns=\"http://www.idpf.org/2007/opf\" unique-identifier=\"id\" version=\"3.0\">\n"
+      "  <manifest>\n"
+      "    <item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>\n"
+      "    <item id=\"epub-10\" href=\"text/one.html\" media-type=\"application/xhtml+xml\"/>\n"
+      "    <item id=\"epub-12\" href=\"two.htm\" media-type=\"application/xhtml+xml\"/>\n"
+      "    <item id=\"epub-13\" href=\"notes.txt\" media-type=\"text/plain\"/>\n"
+      "  </manifest>\n"
+      "  <spine toc=\"ncx\">\n"
+      "    <itemref idref=\"epub-10\"/>\n"
+      "    <itemref idref=\"epub-11\"/>\n"
+      "    <itemref idref=\"epub-12\"/>\n"
+      "    <itemref idref=\"epub-14\"/>\n"
+      "    <itemref idref=\"epub-13\"/>\n"
+      "  </spine>\n"
+      "</package>\n";
+  ASSERT_EQ(1, Convert(package)) << Log();
+  EXPECT_EQ(std::string("Chapter one.\n") + kSep + "Chapter two.\n" + kSep + "plain notes, no body ", Text());
+  EXPECT_NE(std::string::npos, Log().find("Skipped part <\"epub-11\">: not in the manifest")) << Log();
+  EXPECT_NE(std::string::npos, Log().find("Skipped part <\"epub-14\">: not in the manifest")) << Log();
+}
+
 TEST_F(BookOpfTest, Failures) {
   struct Case {
     const char* opf;
@@ -179,7 +206,7 @@ TEST_F(BookOpfTest, Failures) {
       {"<spine>\n<itemref linear=\"no\"/>\n</spine>\n", "Could not find idref in <<itemref linear=\"no\"/>"},
       {"<spine>\n<itemref idref=\"\"/>\n</spine>\n", "Could not find idref in"},
       {"<manifest>\n<item id=\"a\" href=\"two.htm\"/>\n</manifest>\n<spine><itemref idref=\"b_c\"/></spine>\n",
-       "( LitFileParseSpine )  2  Could not fine spine file name <\"b_c\">"},
+       "Skipped part <\"b_c\">: not in the manifest"},
       {"<manifest>\n<item id=\"a\" media-type=\"text/html\"/>\n</manifest><spine><itemref idref=\"a\"/></spine>\n",
        "could not find href in <<item id=\"a\" media-type=\"text/html\"/"},
       {"<manifest>\n<item id=\"a\" href=\"two.htm/>\n</manifest><spine><itemref idref=\"a\"/></spine>\n",
