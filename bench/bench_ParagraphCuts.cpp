@@ -10,7 +10,10 @@
 //    ending in a page
 //    number after a dot leader), table rows (a gap of four blanks or more between words), code
 //    lines (indented, ending in ";" "{" or "}", without a run of four plain words) and separators (symbols only). Each kind is told by
-//    its own simple test here, not by the passes' rules, so that both builds are measured alike.
+//    its own simple test here, not by the passes' rules, so that both builds are measured alike;
+//  - the line ends between two lines of text joined, all of them and the short ones: where the line
+//    and the next line's first word fit in three quarters of the book's width (the width that 95 in
+//    100 of its lines do not pass), a line end no printer made (verse, addresses, code).
 // An HTML file (".html", ".htm") is converted first by the reader's converter, with the paragraph
 // spacing of BENCH_HTML_SPACING (0 Less, 1 More, 2 Auto, the default). A PDF file (".pdf") is
 // converted first by the reader's PDF converter with the facts of its lines beside the text, which
@@ -33,9 +36,11 @@
 //                                               compared by letters and digits alone, and the
 //                                               author's line ends joined are its paragraph ends
 //                                               joined to the next paragraph
-// With BENCH_SHOW_JOINED set, every line counted as joined is printed too.
+// With BENCH_SHOW_JOINED set, every line counted as joined is printed too; with BENCH_SHOW_BREAKS
+// set, the two lines of every sentence cut at a page break.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -59,8 +64,21 @@ const char* const kKindNames[kKinds] = {"entries_joined", "rows_joined", "code_j
 struct Figures {
   long paragraphs = 0, sentences_cut = 0, hyphen_cut = 0, letters = 0;
   long joined[kKinds] = {};
+  // Sentences that run over a page break (the last line before it fills most of the width and
+  // ends in a lowercase letter or a comma, the first after it opens in lowercase), and of them
+  // those whose two lines stand in different paragraphs.
+  long break_sentences = 0, break_cut = 0;
+  // Line ends between two lines of text, and those that no printer made: the line and the next
+  // line's first word fit in three quarters of the book's width (its lines' 95th percentile).
+  long ends = 0, ends_joined = 0, short_ends = 0, short_joined = 0;
   void Add(const Figures& o) {
+    ends += o.ends;
+    ends_joined += o.ends_joined;
+    short_ends += o.short_ends;
+    short_joined += o.short_joined;
     paragraphs += o.paragraphs;
+    break_sentences += o.break_sentences;
+    break_cut += o.break_cut;
     sentences_cut += o.sentences_cut;
     hyphen_cut += o.hyphen_cut;
     letters += o.letters;
@@ -121,14 +139,32 @@ void CountJoined(Figures* f) {
   int para = 0;
   size_t at = 0;  // where the next line is looked for in paragraph para
   uint32_t index = 0;
+  bool crossed = false;    // a page break since the last line found
+  bool runs_on = false;    // that line fills most of the width and ends inside a sentence
+  int runs_on_para = -1;   // and the paragraph it stands in
+  std::string last_line;
+  // Per kept line: its width and next-word length (-1 for an empty line) and its paragraph.
+  struct Seen {
+    int end, first_word, para;
+    bool form_feed;
+  };
+  std::vector<Seen> seen;
   while (fgets(raw.data(), (int)raw.size(), file)) {
     std::string line = raw.data();
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (!line.empty() && line[0] == '\f') crossed = true;
     if (!PageBreaksIncludeThisLineFromFile(index++)) continue;
     size_t ff = line.find_first_not_of('\f');
+    const bool form_feed = ff != 0;
     line = ff == std::string::npos ? "" : line.substr(ff);
     size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos) continue;
+    if (start == std::string::npos) {
+      seen.push_back({-1, 0, -1, form_feed});
+      continue;
+    }
+    size_t word_end = line.find_first_of(" \t", start);
+    if (word_end == std::string::npos) word_end = line.size();
+    seen.push_back({(int)(line.find_last_not_of(" \t") + 1), (int)(word_end - start), -1, form_feed});
     std::string key = line.substr(start, line.find_last_not_of(" \t") + 1 - start);
     if (key.size() > 1 && key.back() == '-') key.pop_back();  // a hyphen the passes may drop
     for (int p = para; p < num_lines && p < para + 8; p++) {
@@ -137,6 +173,19 @@ void CountJoined(Figures* f) {
       if (found == std::string::npos) continue;
       para = p;
       at = found + key.size();
+      if (crossed && runs_on && Lower((unsigned char)key[0])) {
+        f->break_sentences++;
+        if (p != runs_on_para) {
+          f->break_cut++;
+          if (getenv("BENCH_SHOW_BREAKS")) printf("break cut: %s | %s\n", last_line.c_str(), line.c_str());
+        }
+      }
+      const unsigned char end = (unsigned char)line[line.find_last_not_of(" \t")];
+      runs_on = (Lower(end) || end == ',') && (line.find_last_not_of(" \t") + 1) * 3 >= (size_t)body_line_width * 2;
+      runs_on_para = p;
+      crossed = false;
+      last_line = line;
+      seen.back().para = p;
       int kind = KindOf(line);
       size_t a = text.find_first_not_of(" \t"), b = text.find_last_not_of(" \t");
       // An entry or a row opens its paragraph (the wrapped lines of its text may follow it); a
@@ -151,6 +200,23 @@ void CountJoined(Figures* f) {
     }
   }
   fclose(file);
+  std::vector<int> widths;
+  for (const Seen& s : seen)
+    if (s.end > 0) widths.push_back(s.end);
+  if (widths.empty()) return;
+  std::sort(widths.begin(), widths.end());
+  const int width = widths[widths.size() * 95 / 100 < widths.size() ? widths.size() * 95 / 100 : widths.size() - 1];
+  for (size_t i = 1; i < seen.size(); i++) {
+    const Seen &a = seen[i - 1], &b = seen[i];
+    if (a.end <= 0 || b.end <= 0 || b.form_feed) continue;
+    const bool joined = a.para >= 0 && a.para == b.para;
+    f->ends++;
+    f->ends_joined += joined;
+    if ((a.end + 1 + b.first_word) * 4 <= width * 3) {
+      f->short_ends++;
+      f->short_joined += joined;
+    }
+  }
 }
 
 Figures Measure() {
@@ -187,7 +253,8 @@ void Print(const char* who, const char* book, const Figures& f) {
   printf("%s %s paragraphs %ld sentences_cut %ld hyphen_cut %ld letters %ld", who, book, f.paragraphs,
          f.sentences_cut, f.hyphen_cut, f.letters);
   for (int k = 0; k < kKinds; k++) printf(" %s %ld", kKindNames[k], f.joined[k]);
-  printf("\n");
+  printf(" ends %ld ends_joined %ld short_ends %ld short_joined %ld break_sentences %ld break_cut %ld\n", f.ends,
+         f.ends_joined, f.short_ends, f.short_joined, f.break_sentences, f.break_cut);
 }
 
 bool EndsWith(const std::string& s, const char* end) {
@@ -214,6 +281,9 @@ void KeepPdfLines() {
   fclose(file);
 }
 
+// When set, Load leaves a converted book's text file in place for the caller, who removes it.
+bool keep_converted_text;
+
 // The paragraph list of one book, converted first when it is an HTML file.
 bool Load(const char* path) {
   if (!buffer) {
@@ -232,7 +302,7 @@ bool Load(const char* path) {
     bool ok = CreateTextFileFromHtmlFile(0, nullptr, nullptr, nullptr) == 1;
     if (ok) ok = book_support::AssembleParagraphs();
     if (ok) CountJoined(&book_joined);
-    unlink(text_filename);
+    if (!keep_converted_text) unlink(text_filename);
     return ok;
   }
   if (EndsWith(p, ".pdf")) {
@@ -248,7 +318,7 @@ bool Load(const char* path) {
     if (ok) ok = book_support::AssembleParagraphs();
     if (ok) CountJoined(&book_joined);
     if (ok && pdf_kept_lines) KeepPdfLines();
-    unlink(text_filename);
+    if (!keep_converted_text) unlink(text_filename);
     unlink(facts);
     return ok;
   }
@@ -267,6 +337,12 @@ int Run(int n, char** files) {
     }
     Figures f = Measure();
     for (int k = 0; k < kKinds; k++) f.joined[k] = book_joined.joined[k];
+    f.break_sentences = book_joined.break_sentences;
+    f.break_cut = book_joined.break_cut;
+    f.ends = book_joined.ends;
+    f.ends_joined = book_joined.ends_joined;
+    f.short_ends = book_joined.short_ends;
+    f.short_joined = book_joined.short_joined;
     const char* name = strrchr(files[i], '/');
     Print("book", name ? name + 1 : files[i], f);
     total.Add(f);
@@ -287,12 +363,16 @@ bool RunOther(const std::string& program, int n, char** files, Figures* f, std::
                 "total all paragraphs %ld sentences_cut %ld hyphen_cut %ld letters %ld entries_joined %ld "
                 "rows_joined %ld code_joined %ld separators_joined %ld",
                 &f->paragraphs, &f->sentences_cut, &f->hyphen_cut, &f->letters, &f->joined[kEntry], &f->joined[kRow],
-                &f->joined[kCode], &f->joined[kSeparator]) == 8;
+                &f->joined[kCode], &f->joined[kSeparator]) == 8 &&
+         (out->find(" ends ", at) == std::string::npos ||
+          sscanf(out->c_str() + out->find(" ends ", at), " ends %ld ends_joined %ld short_ends %ld short_joined %ld",
+                 &f->ends, &f->ends_joined, &f->short_ends, &f->short_joined) == 4);
 }
 
 // Prints every line of the books that the page-break analysis drops, so that two builds can be
 // compared line by line.
 int Dropped(int n, char** files) {
+  keep_converted_text = true;
   for (int i = 0; i < n; i++) {
     if (!Load(files[i])) {
       printf("failed %s\n", files[i]);
@@ -309,6 +389,7 @@ int Dropped(int n, char** files) {
       if (!PageBreaksIncludeThisLineFromFile(index)) printf("%s %u %s\n", name, index, line.c_str());
     }
     fclose(file);
+    if (strcmp(text_filename, files[i])) unlink(text_filename);
     book_support::FreeParagraphs();
   }
   return 0;
@@ -523,6 +604,10 @@ int main(int argc, char** argv) {
            cand.letters == ref.letters ? "none lost" : "DIFFERENT");
     for (int k = 0; k < kKinds; k++)
       printf("JOINED %s %ld after, %ld before, goal after <= before\n", kKindNames[k], cand.joined[k], ref.joined[k]);
+    printf("JOINED line_ends %ld of %ld after, %ld of %ld before\n", cand.ends_joined, cand.ends, ref.ends_joined,
+           ref.ends);
+    printf("JOINED short_line_ends %ld of %ld after, %ld of %ld before\n", cand.short_joined, cand.short_ends,
+           ref.short_joined, ref.short_ends);
     return 0;
   }
   if (argc >= 4 && !strcmp(argv[1], "oracle")) return RunOracle(argc - 2, argv + 2);

@@ -2,13 +2,13 @@
 #include "MainCleanup.h"
 
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "BookCache.h"
 #include "ComDebug.h"
 #include "ComFile.h"
 #include "GameFolders.h"
@@ -58,19 +58,12 @@ void MainDoCleanupCB(char code) {
   }
   int count = 0;
   while (dirent* e = readdir(d)) {
-    // Up to the longest name a folder holds: a book of a 251-byte name converts to 255 bytes.
-    size_t len = strlen(e->d_name);
-    if (len < 5) continue;
-    // A converted book, or what an interrupted conversion left of one.
-    bool txt = strcasecmp(e->d_name + len - 4, ".txt") == 0;
-    bool part = len >= 9 && strcasecmp(e->d_name + len - 9, ".txt.part") == 0;
-    // The record of which book a converted file was made from, and a PDF's line facts, go with it,
-    // uncounted.
-    bool record = (len >= 8 && strcmp(e->d_name + len - 8, ".txt.src") == 0) ||
-                  (len >= 10 && strcmp(e->d_name + len - 10, ".txt.lines") == 0);
-    if (!txt && !part && !record) continue;
-    // The log shares the folder; it is not a converted book.
-    if (strcmp(e->d_name, "LogFile.txt") == 0) continue;
+    // A converted book, or what an interrupted conversion left of one, and every file kept beside
+    // one (the record of which book it was made from, a PDF's line facts), which go uncounted. The
+    // log shares the folder; it is not a converted book.
+    const int kind = BookCacheFileKind(e->d_name);
+    if (!kind) continue;
+    const bool record = kind == 2;
     char path[1400];
     int n = snprintf(path, sizeof(path), "%s/%s", dir, e->d_name);
     if (n < 0 || (size_t)n >= sizeof(path)) continue;

@@ -58,8 +58,6 @@ char use_command_line = 1;
 
 namespace {
 
-// The log's own name in the data folder: a book of that name must not overwrite it.
-const char* const kLogFileName = "LogFile.txt";
 // The progress display is drawn at most this often; events are pumped on every call. Where
 // drawing is slow (software OpenGL on a busy machine) the pause after a drawing is at least this
 // many times the drawing's own time, so the display never takes more than a fifth of the work.
@@ -119,39 +117,31 @@ void SetLoadingProgressText() {
   display_perc = -1;
 }
 
-// The cache file of the book named `name` in the data folder dir, into out (size bytes); a book
-// named like the log file gets a name of its own. 0 when the name does not fit.
-char CacheFileName(const char* dir, const char* name, char* out, size_t size) {
-  char file_part[600];
-  snprintf(file_part, sizeof(file_part), "%s.txt", name);
-  const char* suffix = strcasecmp(file_part, kLogFileName) == 0 ? " (book).txt" : ".txt";
-  const int n = snprintf(out, size, "%s/%s%s", dir, name, suffix);
-  return n >= 0 && (size_t)n < size;
-}
-
-// The name of the book's entry among the remembered books and of its cache file (without ".txt"),
-// into book_entry_name. A book is named by its file name, as earlier versions named every book, so
-// the books they remember keep their places and caches; but where the cache of that name was made
-// from another book that is still there (every unpacked EPUB package is content.opf; a PDF and an
-// HTML edition of one manual), the book's name is told apart by a hash of the whole path of its
-// file ("content~1a2b3c4d"): each keeps its own place and cache, and neither converts the other's
-// book again at every switch. A book the list remembers by that name keeps it, also once the
-// converted files are cleaned up. dir is the data folder.
-void SetBookEntryName(const char* dir) {
-  // The hash is of the file's own path, so a book named by a relative path or through a link is
-  // the same book as by its full path.
-  char* real = realpath(pdf_filename, nullptr);
-  uint32_t hash = 2166136261u;  // FNV-1a
-  for (const char* p = real ? real : pdf_filename; *p; p++) hash = (hash ^ (unsigned char)*p) * 16777619u;
-  free(real);
-  const int room = (int)sizeof(book_entry_name) - 1 - 9;  // for "~" and eight digits
-  snprintf(book_entry_name, sizeof(book_entry_name), "%.*s~%08x", room, book_name, (unsigned)hash);
+// The name of the book's entry among the remembered books and of its cache file, into
+// book_entry_name and text_filename. A book is named by its file name, as earlier versions named
+// every book, so the books they remember keep their places and caches; but where the cache of that
+// name was made from another book (every unpacked EPUB package is content.opf; a PDF and an HTML
+// edition of one manual), the book's name is told apart by a hash of its real path
+// ("content~1a2b3c4d"): each keeps its own place and cache, and neither converts the other's book
+// again at every switch. The book is the same through a link or a relative path, and after a move
+// (the book the cache was made from is gone, and this one has its size and time); another book of
+// the name is told apart also while the first one's folder is away. A book the list remembers by
+// its told-apart name keeps it, also once the converted files are cleaned up. dir is the data
+// folder. 0 when a name does not fit.
+char SetBookEntryName(const char* dir) {
+  if (!BookCacheNames(dir, pdf_filename, book_name, 1, book_entry_name, sizeof(book_entry_name), text_filename,
+                      sizeof(text_filename)))
+    return 0;
   for (int i = 0; i < config.num_books && i < CONFIG_MAX_BOOKS; i++)
-    if (!strncmp(config.books[i].name, book_entry_name, sizeof(config.books[i].name))) return;
-
-  char cache[1700];
-  if (!CacheFileName(dir, book_name, cache, sizeof(cache)) || BookCacheRecordNamesBook(cache, pdf_filename) != 0)
-    memcpy(book_entry_name, book_name, sizeof(book_entry_name));
+    if (!strncmp(config.books[i].name, book_entry_name, sizeof(config.books[i].name))) return 1;
+  char entry[sizeof(book_entry_name)];
+  char cache[sizeof(text_filename)];
+  if (BookCacheNames(dir, pdf_filename, book_name, 0, entry, sizeof(entry), cache, sizeof(cache)) &&
+      BookCacheRecordNamesBook(cache, pdf_filename) != 0) {
+    memcpy(book_entry_name, entry, sizeof(book_entry_name));
+    memcpy(text_filename, cache, sizeof(text_filename));
+  }
+  return 1;
 }
 
 // Copies src into dst (size bytes) through a temporary, so src may overlap dst; 0 when it does
@@ -371,8 +361,7 @@ signed char MainSetupFilename(char* path, char* error_text) {
 
   char dir[1024];
   if (!GameGetDataDir(dir, sizeof(dir))) snprintf(dir, sizeof(dir), ".");
-  SetBookEntryName(dir);
-  if (!CacheFileName(dir, book_entry_name, text_filename, sizeof(text_filename))) {
+  if (!SetBookEntryName(dir)) {
     DebugError("MainSetupFilename", "Cache file name too long for <%s>", book_name);
     text_filename[0] = 0;
     MainSetPathMessage(error_text, "Could not create temporary file (%s)", book_name);

@@ -4,22 +4,22 @@
 // disk or a second reader converting the same book never leaves a cut book that would be trusted
 // the next time.
 //
-// Which book a cache was made from is kept in a small text record beside it, "<cache>.src" (a
-// shortened name where that would not fit in the folder): which conversion made it, the book's
-// path, size and modification time, and the identity (device, inode and size) of the very file
-// the conversion wrote, taken from its own descriptor. A book's cache is named by its file name
-// unless that name's cache was made from another book (the reading view tells the two apart by
-// this record), so a book of the same name can still find another's cache there, and a book can be
-// replaced by a copy that keeps an older date: so the cache is used only when all of these still
-// match, whatever the dates say. The cache is checked through the descriptor it is then read by: it stays open for
-// the layout passes of the load, so they read the file that was checked even when another
-// conversion takes its name.
+// Which book a cache was made from is kept in a small text record beside it, "<cache>.src": which
+// conversion made it, the book's real path, size and modification time, and the identity (device,
+// inode and size) of the very file the conversion wrote, taken from its own descriptor. A book's
+// cache is named by its file name unless that name's cache was made from another book (the
+// reading view tells the two apart by this record), so a book of the same name can still find
+// another's cache there, and a book can be replaced by a copy that keeps an older date: so the
+// cache is used only when all of these still match, whatever the dates say. The cache is checked
+// through the descriptor it is then read by: it stays open for the layout passes of the load, so
+// they read the file that was checked even when another conversion takes its name.
 #include "BookCache.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -144,16 +144,28 @@ int RecordConversion(const char* line) {
   return line[n] == ' ' && sscanf(line + n, "%d%c", &conversion, &end) == 1 && conversion > 0 ? conversion : 0;
 }
 
-// The record's name: "<cache>.src", or where that is longer than the folder takes, the cache's
-// file name cut and told apart by a hash of the whole of it ("<cut>~<hash>.txt.src").
-std::string RecordName(const char* cache) {
-  const size_t len = strlen(cache);
-  if (ComFileNameRoomFor(cache, 4) == len) return std::string(cache) + ".src";
-  uint32_t hash = 2166136261u;  // FNV-1a
-  for (const char* p = cache; *p; p++) hash = (hash ^ (unsigned char)*p) * 16777619u;
-  char tail[24];
-  snprintf(tail, sizeof(tail), "~%08x.txt.src", (unsigned)hash);
-  return std::string(cache, ComFileNameRoomFor(cache, strlen(tail))) + tail;
+// The log shares the data folder with the caches: no book's cache takes its name.
+const char kLogFileName[] = "LogFile.txt";
+// The longest ending of a file kept beside a cache (".lines"): a cache's name leaves room for it.
+const size_t kBesideRoom = 6;
+
+// The record's name: the cache's names leave room for it (BookCacheNames).
+std::string RecordName(const char* cache) { return std::string(cache) + ".src"; }
+
+// The hash that tells names apart (FNV-1a).
+uint32_t NameHash(const char* s) {
+  uint32_t hash = 2166136261u;
+  for (const char* p = s; *p; p++) hash = (hash ^ (unsigned char)*p) * 16777619u;
+  return hash;
+}
+
+// The path of the file at path with its links and relative steps resolved; path itself where that
+// cannot be told (a file that is gone).
+std::string RealPath(const char* path) {
+  char* real = realpath(path, nullptr);
+  std::string resolved = real ? real : path;
+  free(real);
+  return resolved;
 }
 
 // The book's path as the record's second line holds it: a backslash, a line feed and a carriage
@@ -180,6 +192,50 @@ struct CacheSource {
   unsigned long long cache_dev, cache_ino;
   long long cache_size;
 };
+
+// The record beside a cache as read: the conversion that made the cache, the book's path (its
+// escapes undone), and what it says of the book and the cache (with `whole` when all of it reads).
+struct CacheRecord {
+  int conversion;
+  std::string book;
+  CacheSource was;
+  bool whole;
+};
+
+// The record beside the cache named cache into *record; false when there is none, or it is no
+// record (a missing, foreign, cut or hostile record only means the book is converted again).
+bool ReadCacheRecord(const char* cache, CacheRecord* record) {
+  void* f = ComFileOpenForReadingIfExists(RecordName(cache).c_str());
+  if (!f) return false;
+  std::vector<char> buf(COM_FILE_LINE_MAX);
+  char* line = buf.data();
+  bool ok = ComFileReadLine(f, line, COM_FILE_LINE_MAX) && (record->conversion = RecordConversion(line)) > 0 &&
+            ComFileReadLine(f, line, COM_FILE_LINE_MAX);
+  if (ok) {
+    record->book.clear();
+    for (const char* p = line; *p; p++) {
+      if (*p == '\\' && (p[1] == '\\' || p[1] == 'n' || p[1] == 'r')) {
+        p++;
+        record->book += *p == 'n' ? '\n' : *p == 'r' ? '\r' : '\\';
+      } else {
+        record->book += *p;
+      }
+    }
+    CacheSource& was = record->was;
+    char end;
+    record->whole = ComFileReadLine(f, line, COM_FILE_LINE_MAX) &&
+                    sscanf(line, "%lld %lld %lld %llu %llu %lld%c", &was.book_size, &was.book_sec, &was.book_nsec,
+                           &was.cache_dev, &was.cache_ino, &was.cache_size, &end) == 6;
+  }
+  ComFileClose(f);
+  return ok;
+}
+
+// True when the record's book is the book whose real path is real: the record of an earlier
+// release may name it by a link or a relative path.
+bool RecordNamesRealPath(const CacheRecord& record, const std::string& real) {
+  return record.book == real || RealPath(record.book.c_str()) == real;
+}
 
 // Which file a cache is, into src's cache fields, from get(&device, &inode, &size).
 template <class Get>
@@ -222,20 +278,10 @@ bool SameCache(const CacheSource& a, const CacheSource& b) {
 // converted again.
 bool CacheIsOfThisBook(const char* book, const char* cache_name, void* cache) {
   CacheSource now;
-  if (!StatSource(book, cache, &now)) return false;
-  void* f = ComFileOpenForReadingIfExists(RecordName(cache_name).c_str());
-  if (!f) return false;
-  std::vector<char> buf(COM_FILE_LINE_MAX);
-  char* line = buf.data();
-  bool ok = ComFileReadLine(f, line, COM_FILE_LINE_MAX) && RecordConversion(line) >= kConversion &&
-            ComFileReadLine(f, line, COM_FILE_LINE_MAX) && RecordPathLine(book) == line;
-  CacheSource was;
-  char end;
-  ok = ok && ComFileReadLine(f, line, COM_FILE_LINE_MAX) &&
-       sscanf(line, "%lld %lld %lld %llu %llu %lld%c", &was.book_size, &was.book_sec, &was.book_nsec, &was.cache_dev,
-              &was.cache_ino, &was.cache_size, &end) == 6;
-  ComFileClose(f);
-  return ok && SameBook(was, now) && SameCache(was, now);
+  CacheRecord record;
+  return StatSource(book, cache, &now) && ReadCacheRecord(cache_name, &record) && record.whole &&
+         record.conversion >= kConversion && RecordNamesRealPath(record, RealPath(book)) &&
+         SameBook(record.was, now) && SameCache(record.was, now);
 }
 
 // True when a write failed for want of room on the disk (or in the user's quota there).
@@ -304,7 +350,7 @@ char WriteCacheRecord(const char* book, const char* cache, const CacheSource& be
   if (!same) return 0;
   void* f = ComFileOpenForWriting(RecordName(cache).c_str());
   if (!f) return 0;
-  const std::string path_line = RecordPathLine(book);
+  const std::string path_line = RecordPathLine(RealPath(book).c_str());
   char ok = ComFilePrintf(f, "%s %d\n", kRecordMark, kConversion) &&
             ComFileWrite(f, path_line.data(), (uint32_t)path_line.size()) &&
             ComFilePrintf(f, "\n%lld %lld %lld %llu %llu %lld\n", before.book_size, before.book_sec,
@@ -647,31 +693,57 @@ char DisplayProgressProc(int first_page, int last_page, int page_done) {
 
 char CreateTextFileMadeByLastLoad() { return bc_made_text_file; }
 
-int BookCacheRecordNamesBook(const char* cache, const char* book) {
-  void* f = ComFileOpenForReadingIfExists(RecordName(cache).c_str());
-  if (!f) return -1;
-  std::vector<char> buf(COM_FILE_LINE_MAX);
-  char* line = buf.data();
-  int names = -1;
-  if (ComFileReadLine(f, line, COM_FILE_LINE_MAX) && RecordConversion(line) > 0 &&
-      ComFileReadLine(f, line, COM_FILE_LINE_MAX)) {
-    names = 1;
-    if (RecordPathLine(book) != line) {
-      // The other book's path, its escapes undone.
-      std::string other;
-      for (const char* p = line; *p; p++) {
-        if (*p == '\\' && (p[1] == '\\' || p[1] == 'n' || p[1] == 'r')) {
-          p++;
-          other += *p == 'n' ? '\n' : *p == 'r' ? '\r' : '\\';
-        } else {
-          other += *p;
-        }
-      }
-      names = ComFileExists(other.c_str()) ? 0 : 2;
-    }
+char BookCacheNames(const char* dir, const char* book, const char* name, char told_apart, char* entry,
+                    size_t entry_size, char* cache, size_t cache_size) {
+  if (!entry_size || !cache_size) return 0;
+  int n;
+  if (told_apart) {
+    const int room = (int)entry_size - 1 - 9;  // for "~" and eight digits
+    n = room > 0 ? snprintf(entry, entry_size, "%.*s~%08x", room, name, (unsigned)NameHash(RealPath(book).c_str())) : -1;
+  } else {
+    n = snprintf(entry, entry_size, "%s", name);
   }
-  ComFileClose(f);
-  return names;
+  if (n < 0 || (size_t)n >= entry_size) return 0;
+  std::string stem = std::string(dir) + "/" + entry;
+  const size_t len = stem.size();
+  const size_t keep = ComFileNameRoomFor(stem.c_str(), strlen(".txt") + kBesideRoom);
+  if (keep < len) {
+    char tail[16];
+    snprintf(tail, sizeof(tail), "~%08x", (unsigned)NameHash(entry));
+    stem.resize(ComFileNameRoomFor(stem.c_str(), strlen(tail) + strlen(".txt") + kBesideRoom));
+    stem += tail;
+  } else if (!strcasecmp((std::string(entry) + ".txt").c_str(), kLogFileName)) {
+    stem += " (book)";
+  }
+  n = snprintf(cache, cache_size, "%s.txt", stem.c_str());
+  return n >= 0 && (size_t)n < cache_size;
+}
+
+int BookCacheRecordNamesBook(const char* cache, const char* book) {
+  CacheRecord record;
+  if (!ReadCacheRecord(cache, &record)) return -1;
+  if (RecordNamesRealPath(record, RealPath(book))) return 1;
+  if (ComFileExists(record.book.c_str())) return 0;
+  // The book recorded is gone: this is it, moved, when it is still the book the record describes.
+  CacheSource now;
+  return record.whole && StatSource(book, nullptr, &now) && SameBook(record.was, now) ? 2 : 0;
+}
+
+int BookCacheFileKind(const char* file) {
+  const size_t len = strlen(file);
+  if (len < 5 || !strcmp(file, kLogFileName)) return 0;
+  if (CacheEndsWithNoCase(file, ".txt") || CacheEndsWithNoCase(file, ".txt.part")) return 1;
+  auto ends = [file, len](const char* tail) {
+    const size_t t = strlen(tail);
+    return len >= t && !strcmp(file + len - t, tail);
+  };
+  if (ends(".txt.src") || ends(".txt.lines")) return 2;
+  // The line facts of a book of a long name as earlier releases named them: "<cut>~<hash>.lines".
+  const size_t hashed = strlen("~12345678.lines");
+  if (len > hashed && ends(".lines") && file[len - hashed] == '~' &&
+      strspn(file + len - hashed + 1, "0123456789abcdef") == 8)
+    return 2;
+  return 0;
 }
 
 char CreateTextFileRefusedForFont() { return bc_refused_for_font; }

@@ -5,6 +5,8 @@
 #ifndef BOOKCACHE_H
 #define BOOKCACHE_H
 
+#include <cstddef>
+
 // 1 when text_filename names a usable text file, held open for the layout passes (also after a
 // cancelled conversion, holding nothing: the caller tests quit_loading_book), 0 on failure.
 char CreateTextFileIfNeeded();
@@ -36,10 +38,27 @@ char CreateTextFileRefusedDiskFull();
 // UTF-32 but whose bytes cannot be decoded as that (logged; no cache is kept).
 char CreateTextFileRefusedUndecodable();
 
+// The names of the book at path book (name: its file name without folder and last extension) in
+// the data folder dir: its entry among the remembered books into entry, and its converted text
+// file into cache (entry_size and cache_size bytes). told_apart 0 names it by its file name, as
+// every release has named books; 1 tells that name apart by a hash of the book's real path (links
+// and relative paths resolved): "content~1a2b3c4d". The cache's file name leaves room in its folder
+// for the files kept beside it ("<cache>.src", "<cache>.lines"): a longer one is cut and told apart
+// by a hash of the entry ("<cut>~<hash>.txt"), and a book named like the log file gets a name of
+// its own. 0 when a name does not fit.
+char BookCacheNames(const char* dir, const char* book, const char* name, char told_apart, char* entry,
+                    size_t entry_size, char* cache, size_t cache_size);
+
 // Which book the record beside the cache file named cache says the cache was made from (whatever
-// conversion made it): 1 the book at path book, 0 another book that is still there, 2 another book
-// that is gone (moved, deleted), -1 there is no record to read.
+// conversion made it), the paths compared as real paths: 1 the book at path book; 2 this book
+// moved (the book recorded is gone, and this one has its size and modification time); 0 another
+// book (still there, or gone and not this one); -1 there is no record to read.
 int BookCacheRecordNamesBook(const char* cache, const char* book);
+
+// What the data folder's file of the name file is: 1 a converted text (or what an interrupted
+// conversion of an earlier release left of one), 2 a file kept beside one (the record of its
+// book, a PDF's line facts, also as earlier releases named them), 0 anything else (the log too).
+int BookCacheFileKind(const char* file);
 
 // The text file that CreateTextFileIfNeeded found or made stays open until this call (made at the
 // end of every load, whatever its outcome), so the layout passes all read that one file.

@@ -1,9 +1,13 @@
 // The line facts file: records read in blocks, in step with the text file's lines.
 #include "BookLineFacts.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "ComFile.h"
 
@@ -12,6 +16,16 @@ namespace {
 const char kTrailerMark[8] = {'L', 'e', 'c', 'L', 'i', 'n', 'e', '1'};
 // Records read at a time.
 const uint32_t kBlock = 2048;
+// Bytes of the text read at a time when its lines are counted.
+const size_t kCountBlock = 1 << 18;
+
+// The text whose lines were counted last, and their number: the passes of one load open the facts
+// several times, and the text is read for its count once.
+struct CountedText {
+  uint64_t dev = 0, ino = 0;
+  int64_t size = -1, mtime_sec = 0, mtime_nsec = 0;
+  uint64_t lines = 0;
+} lf_counted;
 
 struct FactsReader {
   void* file;
@@ -19,6 +33,46 @@ struct FactsReader {
   uint32_t at, have;
   BookLineFacts block[kBlock];
 };
+
+// The lines of the text file text_name as its facts count them (its line feeds, and a last line
+// that none ends) into *lines; false when it could not be read, or is not of text_bytes bytes.
+bool CountTextLines(const char* text_name, int64_t text_bytes, uint64_t* lines) {
+  void* text = ComFileOpenForReadingIfExists(text_name);
+  if (!text) return false;
+  CountedText now;
+  struct stat st;
+  bool ok = fstat(fileno(static_cast<FILE*>(text)), &st) == 0 && st.st_size == text_bytes;
+  if (ok) {
+    now.dev = (uint64_t)st.st_dev;
+    now.ino = (uint64_t)st.st_ino;
+    now.size = (int64_t)st.st_size;
+    now.mtime_sec = (int64_t)st.st_mtim.tv_sec;
+    now.mtime_nsec = (int64_t)st.st_mtim.tv_nsec;
+  }
+  if (ok && now.dev == lf_counted.dev && now.ino == lf_counted.ino && now.size == lf_counted.size &&
+      now.mtime_sec == lf_counted.mtime_sec && now.mtime_nsec == lf_counted.mtime_nsec) {
+    ComFileClose(text);
+    *lines = lf_counted.lines;
+    return true;
+  }
+  std::vector<char> block(ok ? kCountBlock : 0);
+  uint64_t left = ok ? (uint64_t)text_bytes : 0;
+  char last = '\n';
+  while (ok && left > 0) {
+    const size_t n = left < kCountBlock ? (size_t)left : kCountBlock;
+    ok = ComFileRead(text, block.data(), (uint32_t)n);
+    if (!ok) break;
+    now.lines += (uint64_t)std::count(block.begin(), block.begin() + (std::ptrdiff_t)n, '\n');
+    last = block[n - 1];
+    left -= n;
+  }
+  ComFileClose(text);
+  if (!ok) return false;
+  if (last != '\n') now.lines++;
+  lf_counted = now;
+  *lines = now.lines;
+  return true;
+}
 
 }  // namespace
 
@@ -36,18 +90,7 @@ BookLineFactsTrailer BookLineFactsMakeTrailer(uint64_t lines, uint64_t text_byte
 }
 
 char BookLineFactsName(const char* text_name, char* out, uint32_t size) {
-  const size_t len = strlen(text_name);
-  int n;
-  if (ComFileNameRoomFor(text_name, 6) == len) {
-    n = snprintf(out, size, "%s.lines", text_name);
-  } else {
-    uint32_t hash = 2166136261u;  // FNV-1a
-    for (const char* p = text_name; *p; p++) hash = (hash ^ (unsigned char)*p) * 16777619u;
-    char tail[24];
-    snprintf(tail, sizeof(tail), "~%08x.lines", (unsigned)hash);
-    const size_t keep = ComFileNameRoomFor(text_name, strlen(tail));
-    n = snprintf(out, size, "%.*s%s", (int)keep, text_name, tail);
-  }
+  const int n = snprintf(out, size, "%s.lines", text_name);
   return n > 0 && (uint32_t)n < size ? 1 : 0;
 }
 
@@ -62,8 +105,12 @@ void* BookLineFactsOpen(const char* text_name, int64_t text_bytes, uint64_t* lin
   bool ok = records >= 0 && records % (int64_t)sizeof(BookLineFacts) == 0 &&
             fseeko(static_cast<FILE*>(file), records, SEEK_SET) == 0 && ComFileRead(file, &t, sizeof(t)) &&
             !memcmp(t.mark, kTrailerMark, sizeof(t.mark)) &&
-            t.lines == (uint64_t)(records / (int64_t)sizeof(BookLineFacts)) && (int64_t)t.text_bytes == text_bytes &&
-            ComFileRewind(file);
+            t.lines == (uint64_t)(records / (int64_t)sizeof(BookLineFacts)) && (int64_t)t.text_bytes == text_bytes;
+  // A record for every line of the text, no more and no fewer: a text has at most a line for each
+  // of its bytes, so facts of more records are refused before the text is read for its count.
+  uint64_t text_lines = 0;
+  ok = ok && text_bytes >= 0 && t.lines <= (uint64_t)text_bytes && CountTextLines(text_name, text_bytes, &text_lines) &&
+       t.lines == text_lines && ComFileRewind(file);
   FactsReader* r = ok ? new (std::nothrow) FactsReader : nullptr;
   if (!r) {
     ComFileClose(file);

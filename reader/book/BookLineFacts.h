@@ -44,13 +44,13 @@ uint16_t BookLineFactsQuarterPoints(double points);
 // The trailer of a file of `lines` records made with a text of text_bytes bytes.
 BookLineFactsTrailer BookLineFactsMakeTrailer(uint64_t lines, uint64_t text_bytes);
 
-// The name of the line facts beside the text file text_name: "<text_name>.lines", or where that
-// does not fit in its folder, text_name's file name cut and told apart by a hash of the whole of
-// it. 0 when it does not fit in size bytes.
+// The name of the line facts beside the text file text_name: "<text_name>.lines" (a cache's name
+// leaves room for it in its folder: BookCacheNames). 0 when it does not fit in size bytes.
 char BookLineFactsName(const char* text_name, char* out, uint32_t size);
 
 // The line facts of the text file text_name of text_bytes bytes, open at their first record, and
-// their number into *lines; null when there are none, or they were made with another text.
+// their number into *lines; null when there are none, or they were made with another text: they
+// are used only when they hold a record for every line of the text, no more and no fewer.
 void* BookLineFactsOpen(const char* text_name, int64_t text_bytes, uint64_t* lines);
 // The next record into *facts; 0 at the end of the records or on a failed read.
 char BookLineFactsRead(void* file, BookLineFacts* facts);

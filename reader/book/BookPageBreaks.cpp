@@ -207,21 +207,33 @@ bool Roman(const unsigned char* p, size_t n) {
 
 enum LineKind { kKindBlank, kKindPageNumber, kKindText };
 
+// A number of up to five digits that a line opens or closes with, as a page's number; -1 for none.
+struct EdgeNumbers {
+  int32_t first = -1, last = -1;
+};
+
 // What a line at a page break holds: nothing, a page number alone ("12", "- 12 -", "xiv"), or
 // text, whose key (the text without its digits and page numbers, blanks run together) *key gets
-// as a hash, so that "Chapter 1   3" and "Chapter 1   14" are the same running head.
-LineKind KindOfLine(const char* line, uint64_t* key) {
+// as a hash, so that "Chapter 1   3" and "Chapter 1   14" are the same running head. *numbers gets
+// the numbers its first and last words are.
+LineKind KindOfLine(const char* line, uint64_t* key, EdgeNumbers* numbers) {
   uint64_t hash = 1469598103934665603ULL;
   bool number = false;
   size_t kept = 0;
   bool letters = false;
   std::string token;
+  *numbers = EdgeNumbers();
+  int words = 0;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(line);
   while (*p) {
     while (*p && Blank(*p)) p++;
     if (!*p) break;
     const unsigned char* start = p;
     while (*p && !Blank(*p)) p++;
+    int32_t value = p - start <= 5 ? 0 : -1;
+    for (const unsigned char* q = start; q < p && value >= 0; q++) value = Digit(*q) ? value * 10 + (*q - '0') : -1;
+    if (words++ == 0) numbers->first = value;
+    numbers->last = value;
     token.clear();
     bool digits = false;
     for (const unsigned char* q = start; q < p; q++) {
@@ -262,12 +274,43 @@ struct Candidate {
   uint32_t line;
   uint32_t page;
   bool beyond;  // beyond the counts: it goes only as a running head or foot
+  EdgeNumbers numbers;
 };
+
+// How many pages on either side of a page tell whether a number at its head or foot is its own: the
+// numbers at their heads and feet go up one a page with it.
+const uint32_t kNumberedNeighbours = 3;
+// How many of those pages must agree.
+const long kNumberedAgree = 2;
+
+// Every number that opens or closes a line at a page's head or foot, by the offset of the page's
+// number from its place in the file (a book's pages numbered in sequence keep one offset, page
+// after page) and by page.
+typedef std::vector<std::pair<int64_t, uint32_t>> PageNumbers;
+
+void NotePageNumbers(PageNumbers* numbers, const EdgeNumbers& n, uint32_t page) {
+  if (n.first >= 0) numbers->push_back({(int64_t)n.first - page, page});
+  if (n.last >= 0 && n.last != n.first) numbers->push_back({(int64_t)n.last - page, page});
+}
+
+// Whether the number n at a head or foot of page is that page's own: pages near it carry numbers
+// in the same sequence.
+bool IsOwnPageNumber(const PageNumbers& numbers, int32_t n, uint32_t page) {
+  if (n < 0) return false;
+  const int64_t offset = (int64_t)n - page;
+  const uint32_t from = page > kNumberedNeighbours ? page - kNumberedNeighbours : 0;
+  auto first = std::lower_bound(numbers.begin(), numbers.end(), std::make_pair(offset, from));
+  auto last = std::upper_bound(first, numbers.end(), std::make_pair(offset, page + kNumberedNeighbours));
+  long others = 0;
+  for (auto it = first; it != last; ++it) others += it->second != page;
+  return others >= kNumberedAgree;
+}
 
 // Pass 3: reads the lines the counts take in and fills pb_kept and pb_extra. 0 on a failed read.
 char SortOutCandidates(void* file) {
   std::vector<Candidate> candidates;
   std::vector<std::pair<uint64_t, uint32_t>> places;  // key and page of every text candidate
+  PageNumbers numbers;
   uint32_t index = 0;
   while (ComFileReadLine(file, buffer, BOOK_READ_LIMIT)) {
     uint32_t n = index++;
@@ -278,24 +321,31 @@ char SortOutCandidates(void* file) {
     bool beyond = !within && CountsTakeIn(n, pb_own_ff, pb_own_before, pb_own_after, &page);
     if (!within && !beyond) continue;
     uint64_t key = 0;
-    LineKind kind = KindOfLine(buffer, &key);
+    EdgeNumbers edge;
+    LineKind kind = KindOfLine(buffer, &key, &edge);
     if (kind == kKindBlank) continue;  // blank lines within the counts go, beyond them stay
+    NotePageNumbers(&numbers, edge, page);
     if (kind == kKindPageNumber) {
       if (beyond) pb_extra.push_back(n);
       continue;
     }
-    candidates.push_back({key, n, page, beyond});
+    candidates.push_back({key, n, page, beyond, edge});
     places.push_back({key, page});
   }
   if (ComFileReadFailed(file)) return 0;
   std::sort(places.begin(), places.end());
   places.erase(std::unique(places.begin(), places.end()), places.end());
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
   for (const Candidate& c : candidates) {
     // The pages at whose breaks this text stands: a running head or foot stands on at least two
     // pages besides this one.
     auto first = std::lower_bound(places.begin(), places.end(), std::make_pair(c.key, (uint32_t)0));
     auto last = std::upper_bound(first, places.end(), std::make_pair(c.key, UINT32_MAX));
-    bool running = last - first >= 3;
+    // A head that heads only a page or two ("Chapter 1: Introduction 2") goes by the page's own
+    // number at its end or start.
+    bool running = last - first >= 3 || IsOwnPageNumber(numbers, c.numbers.first, c.page) ||
+                   IsOwnPageNumber(numbers, c.numbers.last, c.page);
     if (running && c.beyond) pb_extra.push_back(c.line);
     if (!running && !c.beyond) pb_kept.push_back(c.line);
   }

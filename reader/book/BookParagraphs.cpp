@@ -4,6 +4,10 @@
 // Every file line goes through the page-break keep test first.
 #include "BookParagraphs.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bitset>
 #include <cstdint>
@@ -68,6 +72,7 @@ const int kMaxWordPiece = 63;
 const size_t kJoinedWordsFloor = 256 * 1024;
 unsigned char pl_piece[kMaxWordPiece + 1];
 int pl_piece_len;  // -1: no trailing hyphen; 0: a hyphen after a piece too long to look up
+unsigned char pl_piece_end;  // the letter before the trailing hyphen
 
 // Letters of the single-byte text: ASCII and the Latin-1 letters.
 // Looked up in a table: the word check of the first pass asks it of every byte of the book.
@@ -169,6 +174,9 @@ struct PrintedLine {
   int16_t first_word = 0;    // bytes of its first word
   int16_t last_cell = 0;     // a row's: where the text after its last column gap starts
   int16_t length = 0;        // bytes of the whole line, as classified
+  // The same places in columns, a TAB taken to the next multiple of eight: where a line stands
+  // under another and how wide it is are seen on the page, not in bytes.
+  int16_t col = 0, text_col = 0, item_col = -1, end_col = 0, last_cell_col = 0;
 };
 static_assert(BOOK_READ_LIMIT <= INT16_MAX, "a line's columns fit the line record");
 
@@ -219,11 +227,15 @@ int EntryMark(const unsigned char* p, int len, bool* sentence_mark) {
     at++;
   }
   if (p[0] == '-' && (IsLetter(p[1]) || (p[1] == '-' && IsLetter(p[2])))) {
-    // An option, perhaps with one argument, then a gap of two blanks or more before its text.
+    // An option, perhaps with one argument, then a gap of two blanks or more before its text. A
+    // sentence cut by the printer may put one at a line's start ("neither the -c nor the" / "-s
+    // option  has  been supplied").
+    *sentence_mark = true;
     int at = 1;
     for (int words = 0; words < 2; words++) {
       while (p[at] && !IsBlank(p[at])) at++;
       if (IsBlank(p[at]) && IsBlank(p[at + 1])) return LeadingBlanks(p + at + 2) || p[at + 2] ? at : 0;
+      if (p[at] == '\t' && p[at + 1]) return at;  // a TAB reaches the text's column by itself
       if (!IsBlank(p[at]) || p[at + 1] == '-') return 0;
       at++;
     }
@@ -269,10 +281,22 @@ bool EndsInPageNumber(const unsigned char* line, int start, int end) {
 // of the PDF conversion spread their words by one or two; a few spread every gap wider, and are
 // taken for rows (measured: the cuts they cost are few against the rows they keep apart).
 bool HasColumnGap(const unsigned char* line, int start, int end) {
-  // Eight bytes at a time, the windows overlapping so that every run of three blanks lies whole
-  // in one: the classifier asks this of every line of a book.
+  // The classifier asks this of every line of a book: sixteen bytes at a time where the processor
+  // compares them at once, a run of blanks carried from one block to the next; else eight bytes at
+  // a time, the windows overlapping so that every run of three blanks lies whole in one.
   static_assert(kColumnGap == 3, "the fast search looks for three blanks");
   int i = start;
+#ifdef __SSE2__
+  const __m128i blank16 = _mm_set1_epi8(' ');
+  uint32_t carry = 0;  // the blanks that ended the block before, as bits below bit 0 (bits 0 and 1 here)
+  for (; i + 16 <= end; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+    const uint32_t m = ((uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, blank16)) << 2) | carry;
+    if (m & (m >> 1) & (m >> 2)) return true;
+    carry = m >> 16;  // the last two bytes' bits
+  }
+  if (i > start) i -= (carry & 2) ? ((carry & 1) ? 2 : 1) : 0;  // the blanks that may begin a run
+#endif
   for (; i + 8 <= end; i += 6) {
     uint64_t x;
     memcpy(&x, line + i, 8);
@@ -357,15 +381,61 @@ int TextIndent(const unsigned char* line, uint32_t len, uint8_t* quote) {
   return lead < (int)len ? lead : (int)len;
 }
 
+const int kTabStop = 8;
+
+// The bytes of the word that opens p (n bytes): up to its first blank.
+int WordLength(const unsigned char* p, int n) {
+  int i = 0;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: the classifier measures the first word of every line twice.
+  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, tab)));
+    if (m) return i + __builtin_ctz((unsigned)m);
+  }
+#endif
+  while (i < n && !IsBlank(p[i])) i++;
+  return i;
+}
+
+// The column that byte at of the line stands in, its TABs expanded from byte `from` (at column
+// `col`) on.
+int ColumnOf(const unsigned char* line, int at, int from = 0, int col = 0) {
+  for (int i = from; i < at; i++) col = line[i] == '\t' ? (col / kTabStop + 1) * kTabStop : col + 1;
+  return col < INT16_MAX ? col : INT16_MAX;
+}
+
 // Classifies the lines of a book in order; the code blocks of a printed book carry from line to
 // line, and an empty line or a line set further out ends them.
 class LineClassifier {
  public:
   void Reset() { code_indent_ = -1; }
   void EmptyLine() { code_indent_ = -1; }
+  // Whether the book's lines may hold TABs (until the width pass has seen them all, they may).
+  void SetMayHoldTabs(bool may) { may_hold_tabs_ = may; }
   // facts: what the PDF states of the line, null where the book states nothing (or its facts are
   // not used): then its characters alone decide.
-  PrintedLine Next(const unsigned char* line, uint32_t len, bool printed, const BookLineFacts* facts = nullptr) {
+  // plain: the line is known to be plain prose; only its indentation and ends are measured.
+  PrintedLine Next(const unsigned char* line, uint32_t len, bool printed, const BookLineFacts* facts = nullptr,
+                   bool plain = false) {
+    PrintedLine l = Classify(line, len, printed, facts, plain);
+    l.col = l.indent, l.text_col = l.text_indent, l.item_col = l.item_indent, l.end_col = l.end;
+    l.last_cell_col = l.last_cell;
+    // Most lines hold no TAB, which one search tells (none where the whole book holds none).
+    if (l.end > 0 && may_hold_tabs_ && memchr(line, '\t', (size_t)l.end)) {
+      l.col = (int16_t)ColumnOf(line, l.indent);
+      l.text_col = (int16_t)ColumnOf(line, l.text_indent, l.indent, l.col);
+      if (l.item_indent >= 0) l.item_col = (int16_t)ColumnOf(line, l.item_indent);
+      l.end_col = (int16_t)ColumnOf(line, l.end, l.text_indent, l.text_col);
+      if (l.last_cell > 0) l.last_cell_col = (int16_t)ColumnOf(line, l.last_cell);
+    }
+    return l;
+  }
+
+ private:
+  PrintedLine Classify(const unsigned char* line, uint32_t len, bool printed, const BookLineFacts* facts,
+                       bool plain) {
     PrintedLine l;
     if (len > BOOK_READ_LIMIT) len = BOOK_READ_LIMIT;  // a line handed in whole, not read
     l.length = (int16_t)len;
@@ -374,7 +444,7 @@ class LineClassifier {
     while (end > l.indent && IsBlank(line[end - 1])) end--;
     l.end = (int16_t)end;
     const unsigned char* p = line + l.indent;
-    while (l.indent + l.first_word < end && !IsBlank(p[l.first_word])) l.first_word++;
+    l.first_word = (int16_t)WordLength(p, end - l.indent);
     l.text_indent = l.indent;
     if (end > l.indent) {
       const unsigned char last = line[end - 1];
@@ -385,6 +455,11 @@ class LineClassifier {
       l.lower_start = IsLower(line[l.indent]);
     }
     l.tab_indent = memchr(line, '\t', (size_t)l.indent) != nullptr;
+    if (plain) {
+      code_indent_ = -1;
+      l.capital = IsUpper(line[l.text_indent]);
+      return l;
+    }
     bool symbols_only = end > l.indent;
     for (int i = l.indent; i < end && symbols_only; i++)
       symbols_only = IsBlank(line[i]) || !(IsLetter(line[i]) || IsDigit(line[i]));
@@ -455,19 +530,21 @@ class LineClassifier {
     return l;
   }
 
- private:
+  bool may_hold_tabs_ = true;
   int code_indent_ = -1;  // the indent of the code block the last line stood in, -1 outside one
 };
 LineClassifier pl_classifier;
 // Two bits for every kept line, by its place: a line's record would cost more than the line in
 // a book of short lines. The width pass, seeing each line's neighbours, sets the first where a
 // neighbour confirms a column gap, a statement's ";" or a listing's number, so that the line
-// stands apart; the first parser pass, which classifies every line, reads it and writes in its
-// stead what it decided: whether the line goes on with the open paragraph (first bit) and whether
-// the paragraph ends after it (second). The two other passes replay these decisions.
+// stands apart, and the second where the line is plain prose (no mark, gap, statement or number
+// of any kind), which the first parser pass then classifies by its ends alone; that pass, which
+// classifies every line, reads them and writes in their stead what it decided: whether the line
+// goes on with the open paragraph (first bit) and whether the paragraph ends after it (second).
+// The two other passes replay these decisions.
 class LineMarks {
  public:
-  static const int kApart = 0, kJoins = 0, kCloses = 1;
+  static const int kApart = 0, kPlain = 1, kJoins = 0, kCloses = 1;
   void Clear() {
     std::vector<uint8_t>().swap(bits_);
     size_ = 0;
@@ -497,7 +574,28 @@ class LineMarks {
 };
 LineMarks pl_marks;
 size_t pl_line_at;  // the place of the kept line the parser takes next
-void ForgetClassifiedLines() { pl_marks.Clear(); }
+// The places of the lines that a vertical gap sets apart from the line before them, where the text
+// has no empty line between: the first parser pass finds them, the two others replay them.
+std::vector<size_t> pl_gap_places;
+size_t pl_gap_at;  // the next of them a replaying pass meets
+void ForgetClassifiedLines() {
+  pl_marks.Clear();
+  std::vector<size_t>().swap(pl_gap_places);
+}
+
+// Pages begun so far in a pass (form feeds of every line read, kept or dropped), and the page of
+// the last non-empty line the parser took. Empty lines the parser holds back: next to a page break
+// they are the page's margin, not a paragraph's end, so the line after the break decides.
+int pl_page;
+int pl_text_page;
+int pl_held_empty;
+bool pl_after_empty;  // the last line the parser took was empty
+// 1 when a page break's empty lines are held back: the running heads go and a paragraph may run on
+// across the break (not where every break shows as a divider).
+bool HoldsEmptyLines() {
+  return num_page_breaks > 0 && (remove_page_break_line[0] || lines_to_remove_before_page_break[0] > 0 ||
+                                 lines_to_remove_after_page_break[0] > 0);
+}
 
 // The width pass's last non-empty kept line, its place and bytes, for the neighbour checks of
 // the line after it.
@@ -506,7 +604,7 @@ struct NeighbourLine {
   PrintedLine line;
   size_t place = 0;
   bool code = false;  // code, by its own bytes or by its neighbour
-  std::string bytes;
+  const unsigned char* bytes = nullptr;  // in a read buffer that the width pass keeps for it
 };
 
 // The neighbour checks between the kept line cur (at place) and the non-empty line before it.
@@ -516,9 +614,9 @@ void MarkApartByNeighbours(NeighbourLine* prev, const PrintedLine& cur, const un
   bool code = cur.kind == LineKind::kCode || (cur.kind == LineKind::kSeparator && (last == '{' || last == '}'));
   if (prev->present) {
     const PrintedLine& p = prev->line;
-    const unsigned char* pb = (const unsigned char*)prev->bytes.data();
+    const unsigned char* pb = prev->bytes;
     bool cur_apart = false, prev_apart = false;
-    if (cur.gap && SharesGapColumn(line, cur.indent, cur.end, pb, (int)prev->bytes.size())) cur_apart = true;
+    if (cur.gap && SharesGapColumn(line, cur.indent, cur.end, pb, p.length)) cur_apart = true;
     if (p.gap && SharesGapColumn(pb, p.indent, p.end, line, cur.length)) prev_apart = true;
     // Statements stand among code, or one after another ("glp_arc *a;" / "int i, ret;").
     if (cur.semicolon && (prev->code || p.semicolon)) cur_apart = code = true;
@@ -531,7 +629,7 @@ void MarkApartByNeighbours(NeighbourLine* prev, const PrintedLine& cur, const un
   prev->line = cur;
   prev->place = place;
   prev->code = code;
-  prev->bytes.assign((const char*)line, (size_t)cur.length);
+  prev->bytes = line;
 }
 
 // The words that a hyphen at a line's end cuts in two, joined and in lowercase, gathered by the
@@ -667,13 +765,26 @@ const int kFullLineSlack = 10;  // per cent of the body width
 // sentence (a line ending in a lowercase letter or a comma before a lowercase line): nine in ten
 // of those reach it. Books of few such cuts take the body width less the slack.
 int pl_full_reach;
+// The reach below which no line end is the printer's: three quarters of the wrapped width.
+int pl_never_cut;
+// The widest line of the block (the lines since the last empty one) before the line at hand: a
+// block wrapped narrower than the book (a README's paragraphs wrapped by hand, a quotation) is
+// full at its own width, never below pl_never_cut, for the prose that goes on in it (a list's
+// next item is measured by the book's width).
+int pl_block_width;
+// The open paragraph's widest line, and the column where its text hangs when it opened with a list
+// mark (-1 otherwise): a line set under that text that goes on with the item's sentence (opens in
+// lowercase, or follows a comma) goes on with the item wherever the item's own width would not have
+// held its first word, however narrow the author wrapped the item.
+int pl_para_width;
+int pl_para_hang = -1;
 const int kFewCuts = 20;
 int FullLineWidth() { return pl_full_reach; }
 // The longest first word that is taken to have been pushed to the next line.
 const int kLongFirstWord = 15;
 // 1 when the line fills two thirds of the width or more: a sentence that it ends inside runs on
 // into the next line. A line stopping shorter after a word is the author's (a poem's, a list's).
-bool ReachesMostOfTheWidth(const PrintedLine& l) { return l.end * 3 >= FullLineWidth() * 2; }
+bool ReachesMostOfTheWidth(const PrintedLine& l) { return l.end_col * 3 >= FullLineWidth() * 2; }
 
 // ---- What a PDF states of its lines ----
 // A converted PDF comes with the facts of each of its text file's lines (BookLineFacts.h), read in
@@ -720,6 +831,198 @@ const int kFactsFirstLineIndent = 4;
 const int kFactsHang = 2;
 // The right end of the open paragraph's lines before its last one, in quarter points (0 for none).
 int pl_para_right;
+// Where a block of lines keeps its right ends to a band of its own, well inside the body's edge (a
+// plain-text file quoted in a proportional font, a ragged appendix), its lines are measured against
+// the band instead: records first to last (0-based), and the band's lower end in quarter points.
+// Found when the facts are measured (BlockRun, below); in record order. A page of plain text
+// without a band (short lines of lists among it) has an edge of 0: the body's edge holds, and the
+// characters tell where a sentence runs on, as they do in every such block.
+struct BlockEdge {
+  uint64_t first, last;
+  uint16_t edge;
+};
+std::vector<BlockEdge> pl_block_edges;
+size_t pl_block_at;          // the first block that may still hold the record being read
+int pl_line_block_edge;      // the edge of the line being read, 0 where the body's edge holds
+int pl_prev_block_edge;      // and of the open paragraph's last line
+bool pl_line_in_block;       // the line being read stands in such a block (or on a page of plain
+bool pl_prev_in_block;       // text without a band), and the open paragraph's last line
+// The lines a run holds more than, and a page at least, to be measured as a block; how far apart
+// its lines' ends may stand (per cent of its width); the least share of the body's measure it spans
+// (per cent), and how far inside the body's edge it must end (in font sizes).
+const int kBlockLines = 3;
+const int kBlockPageLines = 8;
+const int kBlockBand = 25;
+const int kBlockWidth = 40;
+const int kBlockInside = 2;
+// How many records may part a short run from the block above it (empty lines, runs of one line, a
+// page's foot and head).
+const uint64_t kBlockBetween = 200;
+
+// Gathers, as the facts are measured, the blocks of text that keep to a band of right ends of their
+// own well inside the body's edge (a plain-text file quoted in a proportional font, a ragged
+// appendix, a narrower quotation), and keeps them once that edge is known. Such a text was wrapped
+// by its characters, so its lines end anywhere in its band: a line that reaches the band is full,
+// and one that stops short of it (a paragraph's last, a heading) is not. Two kinds of block:
+//  - a whole page whose proportional lines (a third of them, the shortest, aside: paragraphs' last
+//    lines, headings) end within a quarter of their width of each other, well inside the body (a
+//    page whose lines end well inside it without such a band is kept too, without an edge);
+//  - on other pages, a run of lines set one below the other at their own spacing (an empty line, a
+//    change of size or a jump of the left edge ends it) whose lines but the last do so, the last
+//    not passing them by more than two font sizes (a poem's or a list's lines end where they will);
+//    a shorter run goes with the block above it when its widest line ends in that block's band.
+class BlockRun {
+ public:
+  void Add(uint64_t record, const BookLineFacts& f, bool prose) {
+    const int size = f.font_size * 2;  // quarter points
+    // A page ends where the parity turns or the lines start again from the top.
+    const bool known = (f.flags & BOOK_FACTS_KNOWN) != 0;
+    if (known && page_lines_ > 0 &&
+        (((f.flags ^ page_last_.flags) & BOOK_FACTS_ODD_PAGE) || f.baseline < page_last_.baseline))
+      EndPage();
+    if (known) {
+      if (page_lines_++ == 0) page_first_ = record;
+      page_last_ = f;
+      page_last_record_ = record;
+      if (prose) {
+        page_rights_.push_back(f.right);
+        page_left_ = page_rights_.size() == 1 ? f.left : std::min(page_left_, f.left);
+        page_size_ = f.font_size;
+      }
+    }
+
+    const bool goes_on = prose && count_ > 0 && f.font_size == last_.font_size &&
+                         ((f.flags ^ last_.flags) & BOOK_FACTS_ODD_PAGE) == 0 && f.baseline > last_.baseline &&
+                         f.baseline - last_.baseline <= size * 3 / 2 && abs((int)f.left - (int)last_.left) <= size * 4;
+    if (!goes_on) End();
+    if (!prose) return;
+    if (count_ == 0) {
+      first_ = record;
+      left_ = f.left;
+      rights_.clear();
+      reaches_.clear();
+      first_words_.clear();
+    } else {
+      rights_.push_back(last_.right);  // the line before is not the run's last
+      reaches_.push_back(Reach(last_, f));
+    }
+    left_ = std::min(left_, f.left);
+    first_words_.push_back(f.first_word);
+    count_++;
+    last_ = f;
+  }
+  void End() {
+    if (count_ >= 2) {
+      std::sort(rights_.begin(), rights_.end());
+      const uint16_t widest = rights_.back(), low = Low(rights_);
+      if (last_.right <= widest + last_.font_size * 4 && Wrapped(reaches_, widest, last_.font_size) &&
+          !Listing(first_words_))
+        runs_.push_back({first_, first_ + count_ - 1, widest, low, left_, last_.font_size,
+                         (last_.flags & BOOK_FACTS_ODD_PAGE) != 0,
+                         count_ > (uint32_t)kBlockLines && Banded(widest, low, left_)});
+    }
+    count_ = 0;
+  }
+  void EndPage() {
+    if (page_rights_.size() >= (size_t)kBlockPageLines) {
+      std::sort(page_rights_.begin(), page_rights_.end());
+      // The widest lines: nine in ten of them (a line of a table or an address may stand out).
+      const uint16_t widest = page_rights_[page_rights_.size() * 9 / 10], low = Low(page_rights_);
+      // A page that is not banded (lists of short lines among the text) is still plain text: its
+      // characters tell where a sentence runs on.
+      const bool banded = Banded(widest, low, page_left_);
+      pages_.push_back({page_first_, page_last_record_, widest, banded ? low : (uint16_t)0, page_left_, page_size_,
+                        (page_last_.flags & BOOK_FACTS_ODD_PAGE) != 0, banded});
+    }
+    page_rights_.clear();
+    page_lines_ = 0;
+  }
+  // Keeps, into pl_block_edges, the blocks that span a good part of the body's measure and end well
+  // inside its edge, each with the lower end of its band as its edge: the pages first, and the
+  // runs on the other pages.
+  void KeepNarrow() {
+    std::vector<Block> pages;
+    for (const Block& b : pages_)
+      if (Narrow(b)) pages.push_back(b);
+    size_t at = 0;
+    const Block* block = nullptr;  // the last run kept
+    uint16_t band_low = 0, band_high = 0;
+    for (const Block& r : runs_) {
+      while (at < pages.size() && pages[at].last < r.first) Keep(pages[at++]);
+      if (at < pages.size() && pages[at].first <= r.last) continue;  // on a page kept whole
+      const int size = r.size * 2;
+      const bool follows = block && r.first <= block->last + kBlockBetween &&
+                           abs((int)r.left - (int)block->left) <= size * 2 && r.widest + size >= band_low &&
+                           r.widest <= band_high + size * 4;
+      if (!Narrow(r) || !(r.banded || follows)) continue;
+      if (r.banded) band_low = r.low, band_high = r.widest;
+      pl_block_edges.push_back({r.first, r.last, band_low});
+      block = &r;
+    }
+    for (; at < pages.size(); at++) Keep(pages[at]);
+    std::vector<Block>().swap(runs_);
+    std::vector<Block>().swap(pages_);
+  }
+
+ private:
+  struct Block {
+    uint64_t first, last;    // records
+    uint16_t widest, low, left;  // its band, and its left edge
+    uint8_t size;
+    bool odd;
+    bool banded;  // holds to its band (a run may be short, and go with the block above it)
+  };
+  static void Keep(const Block& page) { pl_block_edges.push_back({page.first, page.last, page.low}); }
+  // How far a line and the next line's first word reach, in quarter points.
+  static uint16_t Reach(const BookLineFacts& line, const BookLineFacts& next) {
+    return (uint16_t)std::min(65535, line.right + line.font_size * 2 * kFactsBlank / 100 + next.first_word);
+  }
+  // Whether lines reaching so far (a line and the next one's first word) read as text wrapped at
+  // the widest line: at least half of them would not have fitted the next word in it. Lines of
+  // code, a listing or a poem of like lengths stop short of it with their next word.
+  static bool Wrapped(const std::vector<uint16_t>& reaches, int widest, int font_size) {
+    size_t full = 0;
+    for (uint16_t r : reaches) full += (int64_t)r * 100 >= (int64_t)widest * 100 - font_size * 2 * kFactsSlack;
+    return !reaches.empty() && full * 2 >= reaches.size();
+  }
+  // Whether most lines open with a word of one width: the lines of a listing, one command after
+  // another ("curl --data-urlencode ..."), which a wrapped text's lines do not.
+  static bool Listing(std::vector<uint16_t>& first_words) {
+    std::sort(first_words.begin(), first_words.end());
+    size_t most = 0;
+    for (size_t i = 0, j; i < first_words.size(); i = j) {
+      for (j = i; j < first_words.size() && first_words[j] == first_words[i];) j++;
+      most = std::max(most, j - i);
+    }
+    return most * 2 > first_words.size();
+  }
+  // The band's lower end: the shortest third of the lines (sorted) left out.
+  static uint16_t Low(const std::vector<uint16_t>& sorted) {
+    return sorted[std::min(sorted.size() - 1, (sorted.size() + 2) / 3)];
+  }
+  static bool Banded(int widest, int low, int left) {
+    return widest > left && (widest - low) * 100 <= (widest - left) * kBlockBand;
+  }
+  static bool Narrow(const Block& b) {
+    const int edge = pl_facts_edge[b.odd ? 1 : 0], measure = edge - pl_facts_left[b.odd ? 1 : 0];
+    return measure > 0 && (b.widest - b.left) * 100 >= measure * kBlockWidth &&
+           b.widest + b.size * 2 * kBlockInside <= edge;
+  }
+  uint32_t count_ = 0;  // the run's lines
+  uint64_t first_ = 0;
+  uint16_t left_ = 0;
+  std::vector<uint16_t> rights_;   // of the run's lines but the last
+  std::vector<uint16_t> reaches_;  // of the same lines, with the next line's first word
+  std::vector<uint16_t> first_words_;  // of all its lines
+  BookLineFacts last_ = {};
+  uint32_t page_lines_ = 0;
+  uint64_t page_first_ = 0, page_last_record_ = 0;
+  uint16_t page_left_ = 0;
+  uint8_t page_size_ = 0;
+  BookLineFacts page_last_ = {};
+  std::vector<uint16_t> page_rights_;
+  std::vector<Block> runs_, pages_;
+};
 
 void FactsClose() {
   BookLineFactsClose(pl_facts_file);
@@ -734,6 +1037,9 @@ bool FactsOpen(void* text, bool measure) {
   pl_facts_read = 0;
   pl_facts_page = 0;
   pl_prev_facts_known = false;
+  pl_block_at = 0;
+  pl_line_block_edge = 0;
+  pl_line_in_block = false;
   if (!measure && !pl_facts_on) return false;
   pl_facts_file = BookLineFactsOpen(text_filename, ComFileGetSize64(text), &pl_facts_lines);
   if (!pl_facts_file) return false;
@@ -746,11 +1052,14 @@ bool FactsOpen(void* text, bool measure) {
   memset(gaps, 0, sizeof(gaps));
   uint64_t known = 0, fixed = 0, lines[2] = {0, 0}, samples = 0;
   BookLineFacts f, prev = {};
-  while (BookLineFactsRead(pl_facts_file, &f)) {
+  std::vector<BlockEdge>().swap(pl_block_edges);
+  BlockRun run;
+  for (uint64_t record = 0; BookLineFactsRead(pl_facts_file, &f); record++) {
     const bool is_known = (f.flags & BOOK_FACTS_KNOWN) != 0;
     const bool prose = is_known && !(f.flags & BOOK_FACTS_FIXED_PITCH);
     known += is_known;
     fixed += is_known && !prose;
+    run.Add(record, f, prose);
     if (prose) {
       const int odd = (f.flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0;
       edges[odd][f.right / 4 < 4095 ? f.right / 4 : 4095]++;
@@ -765,6 +1074,8 @@ bool FactsOpen(void* text, bool measure) {
     }
     prev = f;
   }
+  run.End();
+  run.EndPage();
   FactsClose();
   pl_facts_on = known > 0 && fixed * 100 < known * kFixedPitchBook;
   if (!pl_facts_on) return false;
@@ -791,6 +1102,7 @@ bool FactsOpen(void* text, bool measure) {
     for (int n = 1; n < 2048; n++)
       if (gaps[n] > most) most = gaps[n], pl_facts_spacing = n;
   }
+  run.KeepNarrow();
   pl_facts_file = BookLineFactsOpen(text_filename, ComFileGetSize64(text), &pl_facts_lines);
   pl_facts_on = pl_facts_file != nullptr;
   return pl_facts_on;
@@ -800,6 +1112,8 @@ bool FactsOpen(void* text, bool measure) {
 // included); pl_line_facts then points at it when it is known and the facts are used.
 void FactsNextLine(const char* line) {
   pl_line_facts = nullptr;
+  pl_line_block_edge = 0;
+  pl_line_in_block = false;
   if (!pl_facts_file) return;
   // A line longer than a read arrives in pieces, which the records do not count: the facts are of
   // no use from there on.
@@ -808,8 +1122,11 @@ void FactsNextLine(const char* line) {
     pl_facts_on = false;
     return;
   }
-  pl_facts_read++;
+  const uint64_t record = pl_facts_read++;
   for (const char* p = line; *p == '\f'; p++) pl_facts_page++;
+  while (pl_block_at < pl_block_edges.size() && pl_block_edges[pl_block_at].last < record) pl_block_at++;
+  pl_line_in_block = pl_block_at < pl_block_edges.size() && pl_block_edges[pl_block_at].first <= record;
+  pl_line_block_edge = pl_line_in_block ? pl_block_edges[pl_block_at].edge : 0;
   if (pl_facts_on && (pl_facts.flags & BOOK_FACTS_KNOWN)) pl_line_facts = &pl_facts;
 }
 
@@ -824,10 +1141,13 @@ bool FactsEndPass() {
 // Whether the open paragraph's last line (prev) was cut by the printer before the line cur, by
 // what the PDF states of both: its right end reached the point where cur's first word would not
 // have fitted after it, and no gap wider than the body's spacing parts them.
+bool WiderThanSpacing(const BookLineFacts& prev, const BookLineFacts& cur);
 bool FactsCut(const BookLineFacts& prev, const BookLineFacts& cur, bool same_page) {
   const int64_t size = prev.font_size * 2;  // quarter points
   const int edge = pl_facts_edge[(prev.flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0];
   const int64_t reach = (int64_t)prev.right + size * kFactsBlank / 100 + cur.first_word;
+  // A block that keeps to a band of right ends of its own is full where a line reaches the band.
+  const int block = pl_prev_block_edge > 0 && pl_prev_block_edge < edge ? pl_prev_block_edge : edge;
   // A block set narrower than the text (a quotation) has an edge of its own, where its justified
   // lines end together: the line after, or one before in the paragraph, ends where this one does.
   // Only a line of a block of text counts: it opens near the body's left edge and spans most of the
@@ -836,11 +1156,22 @@ bool FactsCut(const BookLineFacts& prev, const BookLineFacts& cur, bool same_pag
   const bool text_line = measure > 0 && (prev.left - left) * 5 <= measure && (prev.right - prev.left) * 3 >= measure * 2;
   auto together = [&prev](int right) { return right > 0 && abs((int)prev.right - right) <= kFactsTogether; };
   const bool justified = text_line && (together(cur.right) || together(pl_para_right));
-  if (!justified && reach * 100 < (int64_t)edge * 100 - size * kFactsSlack) return false;
-  if (same_page && pl_facts_spacing > 0 && cur.baseline > prev.baseline &&
-      (int64_t)(cur.baseline - prev.baseline) * 100 > (int64_t)pl_facts_spacing * (100 + kFactsGap))
-    return false;
-  return true;
+  if (!justified && reach * 100 < (int64_t)block * 100 - size * kFactsSlack) return false;
+  return !(same_page && WiderThanSpacing(prev, cur));
+}
+
+// Whether two lines of one page, one below the other, stand further apart than the body's line
+// spacing allows within a paragraph.
+bool WiderThanSpacing(const BookLineFacts& prev, const BookLineFacts& cur) {
+  return pl_facts_spacing > 0 && cur.baseline > prev.baseline &&
+         (int64_t)(cur.baseline - prev.baseline) * 100 > (int64_t)pl_facts_spacing * (100 + kFactsGap);
+}
+
+// Whether such a gap parts two proportional lines of one size: a paragraph gap the text may not
+// show (a stanza's end, a block set apart), not a heading's or a code block's own spacing.
+bool FactsGapBetween(const BookLineFacts& prev, const BookLineFacts& cur) {
+  return !((prev.flags | cur.flags) & BOOK_FACTS_FIXED_PITCH) && prev.font_size == cur.font_size &&
+         WiderThanSpacing(prev, cur);
 }
 
 // The words a hyphen never cuts off: a hyphen before them at a line's end stands for a word the
@@ -852,12 +1183,34 @@ bool IsJoiningWord(const unsigned char* p, uint32_t n) {
   return false;
 }
 
-// The rest of a word that a line-end hyphen cut, opening the next line's text: its length, 0 when
-// the text does not open with one.
-uint32_t CutWordRest(const unsigned char* text) {
+// The rest of a word that a line-end hyphen cut after the letter piece_end, opening the next line's
+// text: its length, 0 when the text does not open with one. A word in capitals goes on in
+// capitals ("PAR-" / "TIES"); any word may go on in lowercase.
+uint32_t CutWordRest(const unsigned char* text, unsigned char piece_end) {
   uint32_t n = LowercaseWord(text);
+  if (!n && IsUpper(piece_end)) {
+    while (IsUpper(text[n])) n++;
+    if (IsLetter(text[n])) n = 0;  // "Known": a capitalised word, not a word's rest
+  }
   if (n && (text[n] == 0 || IsBlank(text[n])) && IsJoiningWord(text, n)) return 0;
   return n;
+}
+
+// The share of a book's lines (per cent) shaped as source code from which on it is a source
+// file: a tutorial's prose between its listings stays far below, a C file far above (one line in
+// four or more even in a header of long comments).
+const int kSourceFile = 20;
+
+// 1 when the text (n bytes, from its first non-blank) is shaped as a line of C-like source code:
+// it ends a statement or a block, or is a preprocessor line or a comment's first or last line.
+bool IsCodeShaped(const unsigned char* t, int n) {
+  const unsigned char last = t[n - 1];
+  if (last == ';' || last == '{' || last == '}') return true;
+  if (t[0] == '#') {
+    const int at = 1 + LeadingBlanks(t + 1);
+    return at < n && IsLower(t[at]);
+  }
+  return n >= 2 && ((t[0] == '/' && t[1] == '*') || (t[0] == '*' && t[1] == '/'));
 }
 
 // 1 when the book is HTML or OPF, by the name the reader opened it by.
@@ -911,6 +1264,32 @@ void AddEmptyEntry(char pass, uint8_t mark) {
   NextEntry();
 }
 
+// An empty line: it ends the open paragraph and stands as an empty entry.
+char EmptyLineEntry(char pass) {
+  if (!pl_last_line_finished) {
+    if (pl_last_line_len == 0) {
+      DebugError("ParseLinesDoLineFromFile", "Internal Error LB - Len=0 but not finished");
+      return 0;
+    }
+    CloseParagraph(pass);
+  }
+  AddEmptyEntry(pass, 0);
+  return pl_too_many ? 0 : 1;
+}
+
+// The empty lines held back, now that they stand where the author put them.
+char FlushEmptyLines(char pass) {
+  for (; pl_held_empty > 0; pl_held_empty--)
+    if (!EmptyLineEntry(pass)) return 0;
+  return 1;
+}
+
+// A gap on the page that parts two lines: the open paragraph ends, and an empty entry shows it.
+void GapEntry(char pass) {
+  if (!pl_last_line_finished) CloseParagraph(pass);
+  AddEmptyEntry(pass, 0);
+}
+
 // Pass 2: appends n bytes to the open paragraph's text within the room counted in pass 1.
 void AppendText(const unsigned char* src, uint32_t n) {
   if (!HasEntry(num_lines)) return;
@@ -962,7 +1341,7 @@ void AddLine(char pass, const unsigned char* line, uint32_t len, int indent, boo
       text = line + indent;
       text_len = len - (uint32_t)indent;
       blank = true;
-      uint32_t word = pl_piece_len >= 0 ? CutWordRest(text) : 0;
+      uint32_t word = pl_piece_len >= 0 ? CutWordRest(text, pl_piece_end) : 0;
       if (word) {
         // A word cut by the hyphen at the end of the last line: joined without the blank, and
         // without the hyphen when the book holds the word whole elsewhere.
@@ -980,6 +1359,7 @@ void AddLine(char pass, const unsigned char* line, uint32_t len, int indent, boo
     const unsigned char* piece = nullptr;
     pl_piece_len = HyphenPiece(line, len, &piece);
     if (pl_piece_len > 0) memcpy(pl_piece, piece, (size_t)pl_piece_len);
+    pl_piece_end = line[len - 2];
   }
   if (closes) CloseParagraph(pass);
 }
@@ -991,11 +1371,13 @@ char RunPass(const char* name, char pass, bool* quit) {
   void* file = BookOpenTextFileForPass(name);
   if (!file) return 0;
   ParseLinesStart();
+  if (pass == 0) std::vector<size_t>().swap(pl_gap_places);
   // The passes after the first replay its decisions: only it reads what the PDF states.
   if (pass == 0 || !pl_marks.Decided()) FactsOpen(file, false);
   uint32_t index = 0;
   while (ComFileReadLine(file, buffer, BOOK_READ_LIMIT)) {
     FactsNextLine(buffer);
+    if (buffer[0] == '\f') pl_page++;
     if (PageBreaksIncludeThisLineFromFile(index++)) {
       if (!ParseLinesDoLineFromFile((unsigned char*)buffer, pass)) {
         DebugError(name, "ParseLinesDoLineFromFile() failed");
@@ -1057,7 +1439,13 @@ char ParseLinesStart() {
   pl_para_lines = 0;
   pl_piece_len = -1;
   pl_classifier.Reset();
+  pl_block_width = 0;
   pl_line_at = 0;
+  pl_gap_at = 0;
+  pl_page = 0;
+  pl_text_page = 0;
+  pl_held_empty = 0;
+  pl_after_empty = false;
   pl_prev_facts_known = false;
   if (HasEntry(0)) {
     line_list[0].length = 0;
@@ -1099,19 +1487,25 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   uint32_t len = (uint32_t)strlen((const char*)line);
   if (len == 0) {
     pl_classifier.EmptyLine();
-    if (!pl_last_line_finished) {
-      if (pl_last_line_len == 0) {
-        DebugError("ParseLinesDoLineFromFile", "Internal Error LB - Len=0 but not finished");
-        return 0;
-      }
-      CloseParagraph(pass);
+    pl_block_width = 0;
+    pl_after_empty = true;
+    if (HoldsEmptyLines()) {
+      pl_held_empty++;
+      return 1;
     }
-    AddEmptyEntry(pass, 0);
-    return pl_too_many ? 0 : 1;
+    return EmptyLineEntry(pass);
   }
+  const bool after_empty = pl_after_empty;
+  pl_after_empty = false;
+  // Empty lines on the page of the line before stand where the author put them.
+  const int prev_text_page = pl_text_page;
+  const bool across_break = pl_held_empty > 0 && pl_page != prev_text_page;
+  pl_text_page = pl_page;
+  if (!across_break && !FlushEmptyLines(pass)) return 0;
 
   // A horizontal rule is always an entry of its own.
   if (len == 1 && line[0] == 0x01) {
+    if (!FlushEmptyLines(pass)) return 0;
     if (!pl_last_line_finished) CloseParagraph(pass);
     GrowParagraph(pass, false, line, len);
     CloseParagraph(pass);
@@ -1120,6 +1514,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
 
   // An HTML or OPF book's converter ended every line where the author did: none is joined.
   if (pl_lines_are_paragraphs) {
+    if (!FlushEmptyLines(pass)) return 0;
     if (!pl_last_line_finished) CloseParagraph(pass);
     GrowParagraph(pass, false, line, len);
     CloseParagraph(pass);
@@ -1128,16 +1523,21 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
 
   // The length and reading passes replay what the first pass decided of the line.
   if (pass != 0 && pl_marks.Decided() && place < pl_marks.Size()) {
+    while (pl_gap_at < pl_gap_places.size() && pl_gap_places[pl_gap_at] < place) pl_gap_at++;
+    if (pl_gap_at < pl_gap_places.size() && pl_gap_places[pl_gap_at] == place) GapEntry(pass);
+    const bool joins = pl_marks.Get(place, LineMarks::kJoins);
+    if (joins) pl_held_empty = 0;  // the page's margin: the paragraph runs on
+    if (!FlushEmptyLines(pass)) return 0;
     uint8_t quote;
-    AddLine(pass, line, len, TextIndent(line, len, &quote), pl_marks.Get(place, LineMarks::kJoins),
-            pl_marks.Get(place, LineMarks::kCloses), 0);
+    AddLine(pass, line, len, TextIndent(line, len, &quote), joins, pl_marks.Get(place, LineMarks::kCloses), 0);
     return pl_too_many ? 0 : 1;
   }
 
   // The first pass classifies the line from its bytes, or from what the PDF states of it; the
   // width pass told what its neighbours set apart.
   const BookLineFacts* facts = pl_line_facts;
-  PrintedLine cur = pl_classifier.Next(line, len, pl_printed_lines, facts);
+  PrintedLine cur = pl_classifier.Next(line, len, pl_printed_lines, facts,
+                                       pl_printed_lines && pl_marks.Get(place, LineMarks::kPlain));
   if (pl_printed_lines && pl_marks.Get(place, LineMarks::kApart) && cur.kind != LineKind::kSeparator)
     cur.kind = cur.gap && !cur.semicolon && cur.number < 0 ? LineKind::kTableRow : LineKind::kCode;
   // A statement's end that no neighbour confirmed is still code where it stops well short of the
@@ -1145,7 +1545,14 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
   const bool statement = pl_printed_lines && cur.semicolon && cur.kind == LineKind::kProse;
   if (statement && (!ReachesMostOfTheWidth(cur) || (!pl_last_line_finished && pl_prev.colon_end)))
     cur.kind = LineKind::kCode;
-  const int indent = cur.indent;
+  const int indent = cur.col;
+  // A vertical gap wider than the body's spacing between two lines of one size sets the line apart
+  // (a stanza, a block set off) where the text has no empty line to show it.
+  if (facts && pl_prev_facts_known && !after_empty && pl_prev_page == pl_facts_page &&
+      FactsGapBetween(pl_prev_facts, *facts)) {
+    if (pass == 0) pl_gap_places.push_back(place);
+    GapEntry(pass);
+  }
   bool joins = false;
   // A fixed-pitch line that a proportional line runs into, cut by the printer where it stood, is
   // the end of that line's sentence, not code: a name or an address set in the code font ("the
@@ -1157,13 +1564,30 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     // after it, or where a sentence plainly runs on from it into this line: after a comma or a
     // cut word, or after a word from a line that fills most of the width (a line stopping well
     // short after a word is the author's: a poem's, a one-word list's, a command's).
-    bool full = (int64_t)prev.end + 1 + cur.first_word >= (int64_t)FullLineWidth();
-    bool runs_on = cur.lower_start && (prev.soft_end || (prev.cut_end && ReachesMostOfTheWidth(prev)));
+    int reach = FullLineWidth();
+    if ((!facts || pl_prev_in_block) && cur.kind == LineKind::kProse &&
+        pl_block_width - pl_block_width * kFullLineSlack / 100 < reach)
+      reach = std::max(pl_block_width - pl_block_width * kFullLineSlack / 100, pl_never_cut);
+    if (!facts && pl_printed_lines && indent == pl_para_hang && cur.kind == LineKind::kProse &&
+        (cur.lower_start || prev.soft_end))
+      reach = std::min(reach, pl_para_width - pl_para_width * kFullLineSlack / 100);
+    bool full = (int64_t)prev.end_col + 1 + cur.first_word >= (int64_t)reach;
+    // Only the width tells where the printer cut; a word cut by a hyphen goes on whatever the
+    // width (the hyphen is the printer's too). Commas, lowercase letters and verse's missing stops
+    // are the author's as often as not.
+    bool runs_on = pl_piece_len >= 0 && CutWordRest(line + cur.indent, pl_piece_end) > 0;
     if (facts && pl_prev_facts_known) {
       // The PDF states where the printer cut: a line that stops short ends its paragraph, whatever
-      // case the next line opens in.
-      full = FactsCut(pl_prev_facts, *facts, pl_prev_page == pl_facts_page);
-      runs_on = false;
+      // case the next line opens in. In plain text set in a proportional font (a block measured by
+      // its own band, a page of such text) its characters tell too, as in a text book.
+      full = FactsCut(pl_prev_facts, *facts, pl_prev_page == pl_facts_page) || (pl_prev_in_block && full);
+      // There a sentence plainly runs on after a comma, or after a lowercase word of a line that
+      // fills most of the width, into a line that opens in lowercase: its points do not tell, as a
+      // plain-text file was wrapped by its characters.
+      if (pl_prev_in_block)
+        runs_on = runs_on || (cur.lower_start && (prev.soft_end || (prev.cut_end && ReachesMostOfTheWidth(prev))));
+      else
+        runs_on = false;
     }
     // The line goes on with the open paragraph when it stands where the paragraph's last line
     // stood (an indented block is one paragraph), or further out after a first line set in by a
@@ -1171,11 +1595,21 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     // does not hang, unless a new sentence opens there after the item's own ended ("error desc:
     // ... if success." / "Function used to"). In a book of unwrapped lines only a line at the
     // margin goes on.
-    const bool same_depth = indent == pl_prev_indent ||
+    // Across a page break the text's columns move with the page's margin; the PDF states where
+    // each line stands, and the text block moves as its right edge does from page to page.
+    const bool same_depth_across =
+        facts && pl_prev_facts_known && pl_page != prev_text_page &&
+        abs((int)facts->left - (int)pl_prev_facts.left -
+            (pl_facts_edge[(facts->flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0] -
+             pl_facts_edge[(pl_prev_facts.flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0])) <= facts->font_size;
+    const bool same_depth = indent == pl_prev_indent || same_depth_across ||
                             (indent == pl_prev_item_indent && (prev.open_end || !cur.capital));
     // A tab sets a line deeper than a first-line indent of blanks: a term's definition.
+    // A first line set in by one TAB is as common as one set in by blanks.
+    const bool tab_first_line = pl_prev.tab_indent && pl_prev.indent == 1 && pl_prev_indent <= kTabStop;
     bool after_first_line_indent = indent < pl_prev_indent && pl_para_lines == 1 &&
-                                   pl_prev_indent - indent <= kFirstLineIndent && !cur.tab_indent;
+                                   (pl_prev_indent - indent <= kFirstLineIndent || tab_first_line) &&
+                                   !cur.tab_indent;
     // A PDF states the first line's indent in points; a fixed-width dump may set it in by more
     // blanks than a text book would ("       For example, if you" / "to the recipients"). Only a
     // body paragraph counts, its next line at the body's left edge (not a table's cell).
@@ -1211,15 +1645,25 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     }
     if (prev.heading && cur.capital) goes_on = false;  // a numbered heading and its text
     if (cur.quote != prev.quote) goes_on = false;     // a quotation and the reply to it
+    // Across a page break no gap tells a section's start; a heading set larger than the line
+    // before it does.
+    if (facts && pl_prev_facts_known && pl_page != prev_text_page &&
+        facts->font_size * 10 > pl_prev_facts.font_size * 11)
+      goes_on = false;
     joins = goes_on;
   }
+  if (joins) pl_held_empty = 0;  // the page's margin: the paragraph runs on
+  if (!FlushEmptyLines(pass)) return 0;
   // Rows, code, separators and contents entries are paragraphs of their own; so is what follows
   // a divider's form feed. A line that stops so short that only an unusually long word could
   // have made it full ends its paragraph here, unless its sentence runs on: after a comma or a cut
   // word, or after a word where the line fills most of the width or goes on with a paragraph (a
-  // long address may follow "issue at"; a one-word list's items stand alone). Where the PDF states
-  // where the line ends, the next line's first word decides.
-  const bool may_go_on = facts || cur.soft_end || (cur.cut_end && (ReachesMostOfTheWidth(cur) || joins)) ||
+  // long address may follow "issue at"; a one-word list's items stand alone), or opens a list
+  // item whose text may hang over its next lines. Where the PDF states where the line ends, the
+  // next line's first word decides.
+  const bool opens_item = cur.kind == LineKind::kEntry && cur.mark_shape && cur.text_col > cur.col;
+  const bool may_go_on = facts || cur.soft_end ||
+                         (cur.cut_end && (ReachesMostOfTheWidth(cur) || joins || opens_item)) ||
                          (int64_t)cur.end + 1 + kLongFirstWord >= (int64_t)FullLineWidth();
   const bool row = pl_printed_lines && cur.kind == LineKind::kTableRow;
   const bool closes = divider_line || cur.complete ||
@@ -1229,7 +1673,7 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     pl_marks.Set(place, LineMarks::kJoins, joins);
     pl_marks.Set(place, LineMarks::kCloses, closes);
   }
-  AddLine(pass, line, len, indent, joins, closes, cur.mark_shape);
+  AddLine(pass, line, len, cur.indent, joins, closes, cur.mark_shape);
   // The right end of the open paragraph's lines before its last one: a justified block's edge.
   if (pl_para_lines <= 1)
     pl_para_right = 0;
@@ -1237,15 +1681,25 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     pl_para_right = pl_prev_facts.right;
   pl_prev_facts_known = facts != nullptr;
   if (facts) pl_prev_facts = *facts;
+  pl_prev_block_edge = pl_line_block_edge;
+  pl_prev_in_block = pl_line_in_block;
   pl_prev_page = pl_facts_page;
   pl_prev = cur;
-  pl_prev_indent = row ? cur.last_cell : cur.text_indent;
-  pl_prev_item_indent = row ? -1 : cur.item_indent;
+  if (cur.end_col > pl_block_width) pl_block_width = cur.end_col;
+  if (pl_para_lines <= 1) {
+    pl_para_width = cur.end_col;
+    pl_para_hang = cur.kind == LineKind::kEntry && cur.mark_shape && cur.text_col > cur.col ? cur.text_col : -1;
+  } else if (cur.end_col > pl_para_width) {
+    pl_para_width = cur.end_col;
+  }
+  pl_prev_indent = row ? cur.last_cell_col : cur.text_col;
+  pl_prev_item_indent = row ? -1 : cur.item_col;
   return pl_too_many ? 0 : 1;
 }
 
 char ParseLinesEnd(char pass) {
   if ((pass == 1 || pass == 2) && !line_list) return 0;
+  if (!FlushEmptyLines(pass)) return 0;
   if (!pl_last_line_finished) CloseParagraph(pass);
   return pl_too_many ? 0 : 1;
 }
@@ -1276,39 +1730,67 @@ char GetMaxLineWidthInTextFile() {
   pl_facts_on = false;
   // Only a PDF's text has facts: nothing is looked for beside a text book.
   const size_t name_len = strnlen(pdf_filename, sizeof(pdf_filename));
-  if (!pl_lines_are_paragraphs && !(name_len > 4 && !strcasecmp(pdf_filename + name_len - 4, ".txt")))
-    FactsOpen(file, true);
+  const bool text_book = name_len > 4 && !strcasecmp(pdf_filename + name_len - 4, ".txt");
+  if (!pl_lines_are_paragraphs && !text_book) FactsOpen(file, true);
   pl_classifier.Reset();
+  pl_classifier.SetMayHoldTabs(true);
+  bool tabs = false;  // a line of the book holds a TAB
   ForgetClassifiedLines();
   NeighbourLine neighbour;
   uint64_t text_lines = 0, bytes = 0;
+  uint64_t text_ends = 0, code_shaped = 0;  // non-empty lines, and those shaped as source code
   // The word piece before the last kept line's trailing hyphen, as the parser will see it.
   unsigned char piece[kMaxWordPiece + 1];
   int piece_len = -1;
   uint32_t index = 0;
-  while (ComFileReadLine(file, buffer, BOOK_READ_LIMIT)) {
-    FactsNextLine(buffer);
+  // Empty lines since the last kept text line, and that line's page: a page break's margin does
+  // not end the sentence or the word that runs over the break.
+  bool after_empty = false;
+  const bool hold = HoldsEmptyLines();
+  int page = 0, text_page = 0;
+  // Two read buffers: the last non-empty line stays in one for the neighbour checks of the next,
+  // which is read into the other.
+  static char spare[BOOK_READ_LIMIT + 1];
+  char* reads[2] = {buffer, spare};
+  int into = 0;
+  while (ComFileReadLine(file, reads[into], BOOK_READ_LIMIT)) {
+    const char* text = reads[into];
+    FactsNextLine(text);
+    if (text[0] == '\f') page++;
     if (!PageBreaksIncludeThisLineFromFile(index++)) continue;
-    int len = (int)strlen(buffer);
+    int len = (int)strlen(text);
     bytes += (uint64_t)len + 1;
     if (len > max_line_width) max_line_width = len;
     if (pl_lines_are_paragraphs) continue;
-    const unsigned char* line = (const unsigned char*)buffer;
+    const unsigned char* line = (const unsigned char*)text;
     while (*line == '\f') line++;
-    uint32_t text_len = (uint32_t)(len - (line - (const unsigned char*)buffer));
+    uint32_t text_len = (uint32_t)(len - (line - (const unsigned char*)text));
     const size_t place = pl_marks.Size();
     pl_marks.PushBack();
     if (text_len == 0) {
       pl_classifier.EmptyLine();
       neighbour.present = false;
-      piece_len = -1;
-      cut_end = -1;
+      after_empty = true;
       continue;
     }
+    if (after_empty && !(hold && page != text_page)) {
+      piece_len = -1;
+      cut_end = -1;
+    }
+    after_empty = false;
+    text_page = page;
     // The body is measured on its prose and items: rows, code and contents run to other widths,
     // and so may any line with a column gap or a statement's end.
     const PrintedLine l = pl_classifier.Next(line, text_len, true, pl_line_facts);
     MarkApartByNeighbours(&neighbour, l, line, place);
+    into = 1 - into;
+    tabs = tabs || l.tab_indent || l.end_col != l.end;
+    if (l.kind == LineKind::kProse && !l.gap && !l.semicolon && l.number < 0 && !l.heading && !l.quote)
+      pl_marks.Set(place, LineMarks::kPlain, true);
+    if (l.end > l.indent) {
+      text_ends++;
+      code_shaped += IsCodeShaped(line + l.indent, l.end - l.indent);
+    }
     const bool prose = l.kind == LineKind::kProse && !l.gap && !l.semicolon;
     const bool body = prose || (l.kind == LineKind::kEntry && !l.complete);
     if (prose && cut_end >= 0 && l.lower_start) {
@@ -1318,16 +1800,17 @@ char GetMaxLineWidthInTextFile() {
     }
     cut_end = -1;
     if (body) {
-      const uint32_t slot = text_len < BOOK_READ_LIMIT ? text_len : BOOK_READ_LIMIT;
+      const uint32_t width = text_len + (uint32_t)(l.end_col - l.end);  // TABs as the columns they reach
+      const uint32_t slot = width < BOOK_READ_LIMIT ? width : BOOK_READ_LIMIT;
       lengths[slot]++;
       text_lines++;
       const unsigned char last = l.end > 0 ? line[l.end - 1] : 0;
       if (IsLetter(last) || last == ',' || last == '-') run_on[slot]++;
-      if (l.cut_end) cut_end = l.end;
+      if (l.cut_end) cut_end = l.end_col;
     }
     if (piece_len > 0) {
       const unsigned char* rest = line + l.indent;
-      uint32_t word = CutWordRest(rest);
+      uint32_t word = CutWordRest(rest, piece[piece_len - 1]);
       // The table stays a small part of the book, however many words its lines cut.
       if (word) pl_joined_words.Add(piece, piece_len, rest, word, (size_t)(bytes / 32) + kJoinedWordsFloor);
     }
@@ -1343,15 +1826,18 @@ char GetMaxLineWidthInTextFile() {
   if (BookTextFilePassFailed(file, "GetMaxLineWidthInTextFile")) return ComFileCloseAndFail(file);
   ComFileClose(file);
   pl_marks.Fit();
+  pl_classifier.SetMayHoldTabs(tabs);
   if (max_line_width == 0) {
     DebugError("GetMaxLineWidthInTextFile", "Empty text file <%s>", text_filename);
     return 0;
   }
   uint64_t below = 0;
+  int wrap_width = 0;  // the width the wrapped lines reach: nine in ten body lines stop within it
   for (int n = 1; n <= (int)BOOK_READ_LIMIT && text_lines > 0; n++) {
     below += lengths[n];
-    if (below * 5 >= text_lines * 4) {
-      body_line_width = n;
+    if (!body_line_width && below * 5 >= text_lines * 4) body_line_width = n;
+    if (below * 10 >= text_lines * 9) {
+      wrap_width = n;
       break;
     }
   }
@@ -1364,19 +1850,33 @@ char GetMaxLineWidthInTextFile() {
   // short list items): the facts tell where the printer cut.
   pl_printed_lines = pl_facts_on ||
                      (body_line_width <= kWidestPrintedLine && full_lines > 0 && running_on * 4 >= full_lines);
+  // A source file opened as a book: every line is as its author wrote it, its comments too.
+  if (text_book && code_shaped * 100 >= text_ends * kSourceFile) {
+    pl_lines_are_paragraphs = true;
+    pl_printed_lines = false;
+  }
   if (!pl_printed_lines) {
     body_line_width = max_line_width;
     pl_marks.ClearApart();  // classified as the parser goes, without code blocks
   }
   pl_full_reach = body_line_width - body_line_width * kFullLineSlack / 100;
+  // A line and the next line's first word that fit in three quarters of the wrapped width were
+  // never cut by the printer, however many such line ends a book of verse holds.
+  const int never_cut = wrap_width * 3 / 4;
+  pl_never_cut = pl_printed_lines ? never_cut : INT32_MAX / 2;
+  // Nine in ten sentence cuts reach as far as a full line; in a book of few, the farthest of them
+  // (a few long unwrapped lines widen the body beyond the printer's width).
   uint64_t seen = 0;
-  for (int n = 1; n <= (int)BOOK_READ_LIMIT && pl_printed_lines && cuts >= kFewCuts; n++) {
+  int cut_reach = 0;
+  for (int n = 1; n <= (int)BOOK_READ_LIMIT && pl_printed_lines && cuts > 0; n++) {
     seen += reach[n];
-    if (seen * 10 > cuts) {
-      if (n < pl_full_reach) pl_full_reach = n;
+    if (reach[n] && cuts < kFewCuts) cut_reach = n;
+    if (seen * 10 > cuts && cuts >= kFewCuts) {
+      cut_reach = n;
       break;
     }
   }
+  if (cut_reach > 0 && cut_reach < pl_full_reach) pl_full_reach = cut_reach > never_cut ? cut_reach : never_cut;
   return 1;
 }
 
@@ -1416,6 +1916,7 @@ char ReadLinesIntoMemory() {
   bool quit;
   const char ok = RunPass("ReadLinesIntoMemory", 2, &quit);
   ForgetClassifiedLines();
-  pl_joined_words.Clear();  // the passes are done with the cut words
+  pl_joined_words.Clear();  // the passes are done with the cut words and the blocks' edges
+  std::vector<BlockEdge>().swap(pl_block_edges);
   return ok;
 }

@@ -42,6 +42,7 @@
 #include "Screens.h"
 #include "GameFolders.h"
 #include "Load.h"
+#include "MainCleanup.h"
 #include "MainLoad.h"
 #include "MainRender.h"
 #include "MainTick.h"
@@ -1375,6 +1376,135 @@ TEST_F(FontHome, BooksRememberedByAnEarlierVersionOpenAtTheirPlaces) {
   ASSERT_EQ(1, OpenAt(moved));
   EXPECT_EQ(data_ + "/Novel.txt", std::string(text_filename));
   EXPECT_NEAR(0.5f, book_read_perc, 0.02f);
+}
+
+// The names of the entries of the remembered books, as the settings hold them now.
+std::vector<std::string> RememberedBooks() {
+  std::vector<std::string> names;
+  for (int i = 0; i < config.num_books && i < CONFIG_MAX_BOOKS; i++) names.push_back(config.books[i].name);
+  return names;
+}
+
+// A book reached through a link to its folder or by a relative path is the book reached by its own
+// path: one entry, one cache, one place (through the link it once got an entry and a cache of its
+// own and started at its beginning, and from then on its own path opened at that new place).
+TEST_F(FontHome, ABookReachedThroughALinkOrARelativePathKeepsItsPlace) {
+  mkdir((books_ + "/pkgA").c_str(), 0755);
+  const std::string book = books_ + "/pkgA/content.opf";
+  WriteLongBook(book, "First");
+  ASSERT_EQ(0, symlink((books_ + "/pkgA").c_str(), (books_ + "/Linked").c_str()));
+  ASSERT_EQ(1, OpenAt(book));
+  const std::string cache = text_filename;
+  const float place = ReadToAndClose(0.5f);
+  ASSERT_GT(place, 0.3f);
+
+  char cwd[4096];
+  ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
+  const struct {
+    const char* what;
+    std::string path;
+    const char* folder;  // the working folder for a relative path
+  } cases[] = {{"through a link to its folder", books_ + "/Linked/content.opf", nullptr},
+               {"by a relative path", "Linked/../pkgA/./content.opf", "books"},
+               {"by its own path", book, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.folder) {
+      ASSERT_EQ(0, chdir((home_ + "/" + c.folder).c_str()));
+    }
+    const int opened = OpenAt(c.path);
+    ASSERT_EQ(0, chdir(cwd));
+    ASSERT_EQ(1, opened);
+    EXPECT_EQ(cache, std::string(text_filename));
+    EXPECT_EQ(0, CreateTextFileMadeByLastLoad()) << "converted again";
+    EXPECT_FLOAT_EQ(place, book_read_perc);
+    ReadToAndClose(place);
+    EXPECT_EQ(std::vector<std::string>{"content"}, RememberedBooks());
+  }
+}
+
+// A book whose folder is away (an unmounted share, a stick pulled out) keeps its place and its
+// entry for when it is back, and another book of its file name opened meanwhile starts at its own
+// beginning, in an entry of its own (it once took the first one's entry and place, and the first
+// book started at its beginning once back). A book moved for good keeps its place.
+TEST_F(FontHome, ABookWhoseFolderIsAwayKeepsItsPlaceFromAnotherOfItsName) {
+  for (const char* folder : {"/pkgA", "/pkgB"}) mkdir((books_ + folder).c_str(), 0755);
+  const std::string a = books_ + "/pkgA/content.opf", b = books_ + "/pkgB/content.opf";
+  WriteLongBook(a, "First");
+  WriteLongBook(b, "Second");
+  // Two packages of one shape: their content.opf differ only by their dates.
+  ASSERT_EQ(fwtest::ReadAll(a), fwtest::ReadAll(b));
+  struct timespec earlier[2] = {{1700000000, 0}, {1700000000, 0}};
+  ASSERT_EQ(0, utimensat(AT_FDCWD, a.c_str(), earlier, 0));
+
+  ASSERT_EQ(1, OpenAt(a));
+  const std::string a_cache = text_filename;
+  const float a_place = ReadToAndClose(0.5f);
+  ASSERT_GT(a_place, 0.3f);
+
+  ASSERT_EQ(0, rename((books_ + "/pkgA").c_str(), (books_ + "/away").c_str()));
+  ASSERT_EQ(1, OpenAt(b));
+  EXPECT_EQ(0.0f, book_read_perc) << "the second book opened at the first one's place";
+  EXPECT_NE(a_cache, std::string(text_filename));
+  const float b_place = ReadToAndClose(0.25f);
+  EXPECT_EQ(2u, RememberedBooks().size());
+
+  ASSERT_EQ(0, rename((books_ + "/away").c_str(), (books_ + "/pkgA").c_str()));
+  ASSERT_EQ(1, OpenAt(a));
+  EXPECT_EQ(a_cache, std::string(text_filename));
+  EXPECT_EQ(0, CreateTextFileMadeByLastLoad()) << "converted again";
+  EXPECT_FLOAT_EQ(a_place, book_read_perc);
+  ReadToAndClose(a_place);
+  ASSERT_EQ(1, OpenAt(b));
+  EXPECT_FLOAT_EQ(b_place, book_read_perc);
+  GameSaveCurrentBookConfigAndCloseBook(0);
+
+  ASSERT_EQ(0, rename((books_ + "/pkgA").c_str(), (books_ + "/moved").c_str()));
+  ASSERT_EQ(1, OpenAt(books_ + "/moved/content.opf"));
+  EXPECT_FLOAT_EQ(a_place, book_read_perc);
+  GameSaveCurrentBookConfigAndCloseBook(0);
+  EXPECT_EQ(2u, RememberedBooks().size());
+}
+
+// A PDF of a long file name (251 bytes and ".pdf", the longest a folder holds), then two of that
+// name in two folders: each opens from a cache of its own, found again, and Cleanup Files leaves
+// nothing of them in the data folder (the line facts of the first stayed behind, and the second
+// could not be opened at all: its told-apart cache name was too long for the folder).
+TEST_F(FontHome, PdfsOfALongNameOpenAndCleanupFilesLeavesNothingOfThem) {
+  auto listing = [this]() {
+    std::vector<std::string> names = fwtest::ListDir(data_);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+  const std::string name = std::string(251, 'L') + ".pdf";
+  for (const char* folder : {"/a", "/b"}) {
+    mkdir((books_ + folder).c_str(), 0755);
+    WriteLongBook(books_ + folder + "/" + name, folder);
+  }
+  for (size_t books : {1, 2}) {
+    SCOPED_TRACE(books == 1 ? "one book" : "two books of one name");
+    std::vector<std::string> caches;
+    for (size_t i = 0; i < books; i++) {
+      ASSERT_EQ(1, OpenAt(books_ + (i ? "/b/" : "/a/") + name)) << lf_err_msg;
+      caches.push_back(text_filename);
+      ReadToAndClose(0.5f);
+    }
+    for (size_t i = 0; i < books; i++) {
+      ASSERT_EQ(1, OpenAt(books_ + (i ? "/b/" : "/a/") + name)) << lf_err_msg;
+      EXPECT_EQ(caches[i], std::string(text_filename));
+      EXPECT_EQ(0, CreateTextFileMadeByLastLoad()) << "converted again";
+      EXPECT_TRUE(Exists(caches[i] + ".lines"));
+      EXPECT_TRUE(Exists(caches[i] + ".src"));
+      GameSaveCurrentBookConfigAndCloseBook(0);
+    }
+    if (books == 2) {
+      EXPECT_NE(caches[0], caches[1]);
+    }
+    MainDoCleanupCB(1);
+    if (MuiPopupIsOn()) MuiPopupClose(0);
+    EXPECT_EQ(before, listing());
+  }
 }
 
 // ---- The frames of the settle at the end of a load, drawn for real in a GL window ----

@@ -27,6 +27,22 @@ bool PdfFixtureWrite(const std::string& path, const std::vector<PdfFixturePage>&
 // num_pages of at least 1; pages past 6 repeat the body of page 2.
 bool PdfFixtureWriteSampleBook(const std::string& path, int num_pages);
 
+// A line of a printed page for PdfFixtureWriteSetPages: its text, set in DejaVu Serif at size from
+// the page's left edge, its words spread to the full width when justified; gap: points more than
+// the line spacing above it.
+struct PdfFixtureSetLine {
+  std::string latin1;
+  bool justified = false;
+  double gap = 0;
+  double size = 10;
+};
+
+// Pages set as a printer sets them: lines 300 points wide from x = 90, 12 points apart from
+// y = 100, under a running head at y = 50 (heads[i] at the left and the page's number, from 1, at
+// the right; no head where heads is shorter). true when the file was written.
+bool PdfFixtureWriteSetPages(const std::string& path, const std::vector<std::vector<PdfFixtureSetLine>>& pages,
+                             const std::vector<std::string>& heads);
+
 // The bytes of a PDF written by hand: objects[i] is the body of object i + 1 (object 1 the
 // catalog), with its cross-reference table and a trailer that holds trailer_extra too (an
 // encryption dictionary, a file identifier). For what cairo cannot draw: a font of one's own

@@ -60,7 +60,8 @@ class BookCacheTest : public BookFolderTest {
   void UseBook(const std::string& file, const std::string& name) {
     snprintf(pdf_filename, sizeof(pdf_filename), "%s/%s", dir_.c_str(), file.c_str());
     snprintf(book_name, sizeof(book_name), "%s", name.c_str());
-    snprintf(text_filename, sizeof(text_filename), "%s/%s.txt", dir_.c_str(), name.c_str());
+    ASSERT_TRUE(BookCacheNames(dir_.c_str(), pdf_filename, book_name, 0, book_entry_name, sizeof(book_entry_name),
+                               text_filename, sizeof(text_filename)));
   }
   // The files of the folder other than the book's own and the log: what a conversion left.
   std::vector<std::string> Leftovers(const std::vector<std::string>& books) {
@@ -593,7 +594,7 @@ TEST_F(BookCacheTest, ABookOfAnyNameIsConvertedOnceAndFoundAgain) {
   } cases[] = {
       {"244 bytes", chinese(81, "a")},
       {"245 bytes", chinese(81, "ab")},
-      {"251 bytes (the cache's name is 255)", chinese(83, "ab")},
+      {"251 bytes (the cache's name is cut to leave room for the files beside it)", chinese(83, "ab")},
       {"a line feed", "Line\nfeed"},
       {"a carriage return", "Carriage\rreturn"},
       {"a backslash before an n", "Back\\nslash"},
@@ -606,8 +607,11 @@ TEST_F(BookCacheTest, ABookOfAnyNameIsConvertedOnceAndFoundAgain) {
     WriteBytes(pdf_filename, "Caf\xC3\xA9 au lait.\n");
     EXPECT_EQ(1, CreateTextFileIfNeeded()) << Log();
     EXPECT_EQ(1, CreateTextFileMadeByLastLoad());
-    EXPECT_EQ(dir_ + "/" + c.stem + ".txt", std::string(text_filename));
+    if (c.stem.size() + strlen(".txt.lines") <= 255) {
+      EXPECT_EQ(dir_ + "/" + c.stem + ".txt", std::string(text_filename));
+    }
     EXPECT_EQ("Caf\xE9 au lait.\n", Read(text_filename));
+    EXPECT_TRUE(Exists(std::string(text_filename) + ".src")) << "its record beside it";
 
     main_fake_calls = MainFakeCalls();
     EXPECT_EQ(1, CreateTextFileIfNeeded());
@@ -1154,6 +1158,25 @@ TEST_F(BookCacheTest, ProgressCallbackAnswersStopOnceCancelled) {
 TEST_F(BookCacheTest, APdfCacheKeepsTheFactsOfItsLines) {
   ASSERT_TRUE(PdfFixtureWriteSampleBook(dir_ + "/Harbour.pdf", 3));
   const std::string facts = dir_ + "/Harbour.txt.lines";
+  // The text's lines as its facts count them.
+  auto text_lines = [this]() {
+    const std::string text = Read(text_filename);
+    return (uint64_t)std::count(text.begin(), text.end(), '\n') + (!text.empty() && text.back() != '\n');
+  };
+  // Facts of `records` records (those made kept, any more blank, a sparse file where they are many)
+  // whose trailer vouches for them and for the text's size: all that the trailer can tell.
+  auto facts_of = [&](uint64_t records) {
+    const std::string made = Read(facts);
+    ASSERT_GE(made.size(), sizeof(BookLineFactsTrailer));
+    const size_t kept = std::min<uint64_t>(made.size() - sizeof(BookLineFactsTrailer), records * sizeof(BookLineFacts));
+    const BookLineFactsTrailer t = BookLineFactsMakeTrailer(records, (uint64_t)ComFileGetSizeFilename64(text_filename));
+    const int fd = open(facts.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ((ssize_t)kept, write(fd, made.data(), kept));
+    EXPECT_EQ(0, ftruncate(fd, (off_t)(records * sizeof(BookLineFacts))));
+    EXPECT_EQ((ssize_t)sizeof(t), pwrite(fd, &t, sizeof(t), (off_t)(records * sizeof(BookLineFacts))));
+    close(fd);
+  };
   struct Case {
     const char* what;
     std::function<void()> change;
@@ -1169,6 +1192,10 @@ TEST_F(BookCacheTest, APdfCacheKeepsTheFactsOfItsLines) {
          WriteBytes(facts, bytes);
        },
        true},
+      {"a record more than the text has lines", [&] { facts_of(text_lines() + 1); }, true},
+      {"a record fewer than the text has lines", [&] { facts_of(text_lines() - 1); }, true},
+      // 2 GiB of records, all of which a pass would read at every open.
+      {"more records than the text has bytes", [&] { facts_of((2ull << 30) / sizeof(BookLineFacts)); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1188,6 +1215,9 @@ TEST_F(BookCacheTest, APdfCacheKeepsTheFactsOfItsLines) {
     EXPECT_TRUE(first.flags & BOOK_FACTS_KNOWN) << "the page's first line is found";
     BookLineFactsClose(f);
     c.change();
+    f = BookLineFactsOpen(text_filename, (int64_t)text.size(), &counted);
+    EXPECT_EQ(!c.converted, f != nullptr) << "the facts used only when they are the text's";
+    BookLineFactsClose(f);
     ASSERT_EQ(1, CreateTextFileIfNeeded());
     EXPECT_EQ(c.converted ? 1 : 0, CreateTextFileMadeByLastLoad());
     BookTextFileRelease();

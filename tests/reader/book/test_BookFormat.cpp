@@ -259,7 +259,7 @@ TEST_F(FormatTest, SampleBooksShowExactlyAsBefore) {
     uint64_t digest[3];
   } books[] = {
       {"Sample.txt", sample, {0xd1266610215d1b1cull, 0x5cae77a37a89fb30ull, 0x74d2a5b405a0de75ull}},
-      {"odd", odd, {0x59bb36315a091164ull, 0x091cd708a9042ae1ull, 0x691c5367be8a44eeull}},
+      {"odd", odd, {0x1285061d9d5a1516ull, 0x823441b4c9ee9cccull, 0x741a5215e9bf787eull}},
   };
   const float widths[3] = {560, 300, 97};
   for (const Book& b : books) {

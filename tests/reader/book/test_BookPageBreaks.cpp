@@ -318,13 +318,20 @@ TEST_F(PageBreaksTest, OnlyRunningHeadsFeetAndPageNumbersGoTheBooksOwnLinesStay)
          return lines;
        },
        {"#"}},
-      {"chapter title heading only two pages",
+      {"chapter title heading only two pages: it ends with the page's own number",
        [](int p) {
          const char* head = p <= 4 ? "Chapter 1: Getting Started" : p <= 6 ? "Chapter 2: Installation" : "Chapter 3: Reading";
          return std::vector<std::string>{Numbered(head, p), "", Prose(p, 0), Prose(p, 1), "",
                                          std::string(30, ' ') + std::to_string(p)};
        },
-       {"Chapter 1: Getting Started", "#"}},
+       {"Chapter 1: Getting Started", "Chapter 2: Installation", "Chapter 3: Reading", "#"}},
+      {"a head on two pages whose numbers are in no sequence stays",
+       [](int p) {
+         static const int kNumbers[] = {0, 23, 58, 12, 97, 41, 76, 30, 65};
+         const char* head = p <= 4 ? "Chapter 1: Getting Started" : p <= 6 ? "Chapter 2: Installation" : "Chapter 3: Reading";
+         return std::vector<std::string>{Numbered(head, kNumbers[p]), "", Prose(p, 0), Prose(p, 1), ""};
+       },
+       {"Chapter 1: Getting Started"}},
       {"running title as the footer of page 1 and the header of the others",
        [](int p) {
          if (p == 1) return std::vector<std::string>{"      Writing Papers with GROFF using -me", "", Prose(p, 0), "", "",

@@ -10,6 +10,11 @@
 
 #include <cairo.h>
 
+// Cairo's text drawing, which writes the PDF fixtures, leaves fontconfig's caches allocated at
+// exit; that is the library's, not the program's, so the leak checker of the sanitizer build
+// is told to pass over it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 using Entries = std::vector<LayoutEntry>;
@@ -64,7 +69,7 @@ TEST_F(ParagraphsTest, MaxLineWidthCountsKeptLinesWithTheirFormFeed) {
 TEST_F(ParagraphsTest, RunningHeadersGoAndASentenceRunsOverThePageBreak) {
   PdfLikeBook book;
   for (int p = 0; p < 7; p++) {
-    std::string a = "Page " + std::to_string(p) + " opens a sentence that is long enough to";
+    std::string a = "Page " + std::to_string(p) + " opens a sentence that is long enough, long enough to";
     std::string b = "run on to the next page of the book, where it goes on and on.";
     book.bodies.push_back({a, b});
   }
@@ -914,6 +919,24 @@ class PdfParagraphsTest : public ParagraphsTest {
     }
     return out;
   }
+  // Sets the blocks on a page, converts it through the cache as a book is loaded, and compares its
+  // paragraphs' words (dividers and empty entries aside) with the expected ones.
+  void ExpectParagraphs(const std::vector<Block>& blocks, const std::vector<std::string>& expected) {
+    snprintf(book_name, sizeof(book_name), "page");
+    snprintf(pdf_filename, sizeof(pdf_filename), "%s/page.pdf", dir_.c_str());
+    ASSERT_TRUE(PdfFixtureWrite(pdf_filename, {Lay(blocks)}));
+    snprintf(text_filename, sizeof(text_filename), "%s/page.txt", dir_.c_str());
+    load_control_force_reconvert = 1;
+    ASSERT_EQ(1, CreateTextFileIfNeeded()) << Log();
+    load_control_force_reconvert = 0;
+    ASSERT_TRUE(Assemble());
+    std::vector<std::string> got;
+    for (const LayoutEntry& e : Paragraphs())
+      if (!Words(e.text).empty() && e.text != "\f") got.push_back(Words(e.text));
+    EXPECT_EQ(expected, got) << Read(text_filename);
+    FreeParagraphs();
+    BookTextFileRelease();
+  }
 };
 
 TEST_F(PdfParagraphsTest, APdfsLinesAreDecidedByWhatThePdfStates) {
@@ -1023,23 +1046,156 @@ TEST_F(PdfParagraphsTest, APdfsLinesAreDecidedByWhatThePdfStates) {
         {kJustified, p2, false, 0, 5}, {kJustified, p1, false, 0, 5}},
        {Words(p1), Words(p2), Words(p1), Words(ragged), Words(p2), Words(p1)}},
   };
-  snprintf(book_name, sizeof(book_name), "page");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    snprintf(pdf_filename, sizeof(pdf_filename), "%s/page.pdf", dir_.c_str());
-    ASSERT_TRUE(PdfFixtureWrite(pdf_filename, {Lay(c.blocks)}));
-    snprintf(text_filename, sizeof(text_filename), "%s/page.txt", dir_.c_str());
-    load_control_force_reconvert = 1;
-    ASSERT_EQ(1, CreateTextFileIfNeeded()) << Log();
-    load_control_force_reconvert = 0;
-    ASSERT_TRUE(Assemble());
-    std::vector<std::string> got;
-    for (const LayoutEntry& e : Paragraphs())
-      if (!Words(e.text).empty() && e.text != "\f") got.push_back(Words(e.text));
-    EXPECT_EQ(c.paragraphs, got) << Read(text_filename);
-    FreeParagraphs();
-    BookTextFileRelease();
+    ExpectParagraphs(c.blocks, c.paragraphs);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Words wrapped as a printer wraps a text book: as many as fit in width columns, a line each.
+std::string Wrap(const std::string& words, size_t width, const std::string& indent = "") {
+  std::string out, line;
+  size_t at = 0;
+  while (at < words.size()) {
+    size_t end = words.find(' ', at);
+    if (end == std::string::npos) end = words.size();
+    const std::string word = words.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && indent.size() + line.size() + 1 + word.size() > width) {
+      out += indent + line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  return out + indent + line + "\n";
+}
+
+// Text books wrapped at a fixed width: a line end joins only where the next line's first word
+// would not have fitted on the line; every other line end is the author's.
+TEST_F(ParagraphsTest, ATextBooksLineEndsAreThePrintersOnlyWhereTheNextWordWouldNotFit) {
+  const std::string prose =
+      "The committee met on a grey morning in the old hall by the river, where the clerks had set out "
+      "their papers on the long table and the members took their places slowly, each of them with a cup "
+      "of tea and a list of questions that nobody expected to be answered before the evening came.";
+  const std::string more =
+      "When the last of the members had spoken, the chairman thanked them all for their patience and "
+      "closed the meeting, and the clerks gathered up the papers and carried them back to the office.";
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<std::string> paragraphs;  // after entry 0; "" an empty entry
+  } cases[] = {
+      {"a quatrain whose lines end in commas",
+       Wrap(prose, 72) + "\nWhose woods these are I think I know,\nhis house is in the village though,\n"
+                         "he will not see me stopping here,\nto watch his woods fill up with snow.\n\n" +
+           Wrap(more, 72),
+       {prose, "", "Whose woods these are I think I know,", "his house is in the village though,",
+        "he will not see me stopping here,", "to watch his woods fill up with snow.", "", more}},
+      {"a quatrain without punctuation",
+       Wrap(prose, 72) + "\nThe woods are lovely dark and deep\nbut I have promises to keep\n"
+                         "and miles to go before I sleep\nand miles to go before I sleep\n\n" +
+           Wrap(more, 72),
+       {prose, "", "The woods are lovely dark and deep", "but I have promises to keep",
+        "and miles to go before I sleep", "and miles to go before I sleep", "", more}},
+      {"an address block", Wrap(prose, 72) + "\nMr John Smith\n12 Station Road\nSpringfield\nUnited Kingdom\n\n" + Wrap(more, 72),
+       {prose, "", "Mr John Smith", "12 Station Road", "Springfield", "United Kingdom", "", more}},
+      {"a poem inside prose wrapped at 60 columns",
+       Wrap(more, 60) + "Rough winds do shake the darling buds of May,\nand summer's lease hath all too short a date;\n" +
+           Wrap(prose, 60),
+       {more, "Rough winds do shake the darling buds of May,", "and summer's lease hath all too short a date;", prose}},
+      {"a C file reads line by line",
+       "/* A small table of keywords, looked up by name. */\n#include <stdio.h>\n#define local static\n"
+       "typedef unsigned int uint;\n#define NUM_KEYWORDS 2\nstatic struct {\n    const char *name;\n    int value;\n"
+       "} keywords[NUM_KEYWORDS];\n\nstatic PyObject *\ntest_unsigned_long_long_converter_impl(PyObject *module,\n"
+       "                                        PyObject *arg)\n{\n    uint n = 0;\n    return NULL;\n}\n",
+       {"/* A small table of keywords, looked up by name. */", "#include <stdio.h>", "#define local static",
+        "typedef unsigned int uint;", "#define NUM_KEYWORDS 2", "static struct {", "    const char *name;",
+        "    int value;", "} keywords[NUM_KEYWORDS];", "", "static PyObject *",
+        "test_unsigned_long_long_converter_impl(PyObject *module,",
+        "                                        PyObject *arg)", "{", "    uint n = 0;", "    return NULL;", "}"}},
+      {"a changelog's items and their wrapped text",
+       "devscripts (2.23.4) unstable; urgency=medium\n\n"
+       "  * debsign: Touch trustedkeys.gpg on temporary gpg home, so that gpg does not\n"
+       "    complain about a missing keyring.\n"
+       "  * uscan: Fix the handling of signatures from upstream when the key is kept\n"
+       "    in the debian directory of the source package.\n"
+       "  * debsign: Touch trustedkeys.gpg on gpg\n"
+       "    home.\n\n"
+       " -- Jane Doe <jane@example.org>  Sun, 12 Mar 2023 10:00:00 +0100\n",
+       {"devscripts (2.23.4) unstable; urgency=medium", "",
+        "  * debsign: Touch trustedkeys.gpg on temporary gpg home, so that gpg does not complain about a missing "
+        "keyring.",
+        "  * uscan: Fix the handling of signatures from upstream when the key is kept in the debian directory of the "
+        "source package.",
+        "  * debsign: Touch trustedkeys.gpg on gpg home.",
+        "", " -- Jane Doe <jane@example.org>  Sun, 12 Mar 2023 10:00:00 +0100"}},
+      {"a wrapped sentence holding x = 1 and a <= b",
+       Wrap(prose, 72, "       ") +
+           "       The shell sets x = 1 before the loop, and the loop runs while a <= b\n"
+           "       holds for the two counters; it stops at the first value that fails.\n",
+       {"       " + prose,
+        "       The shell sets x = 1 before the loop, and the loop runs while a <= b holds for the two counters; "
+        "it stops at the first value that fails."}},
+      {"a line whose next word would not have fitted",
+       Wrap(prose, 72) + "Questions about the minutes may be posted to the committee's own newsgroup\n"
+                         "alt.adjective.noun.verb.verb.verb where the clerks will answer them.\n",
+       {prose + " Questions about the minutes may be posted to the committee's own newsgroup "
+                "alt.adjective.noun.verb.verb.verb where the clerks will answer them."}},
+      {"a TAB-indented definition",
+       Wrap(prose, 79, "       ") + "\t-c\tIf the -c option is present, then commands are read from the\n"
+                                    "\t\tfirst non-option argument command_string.\n" +
+           Wrap(more, 79, "       "),
+       {"       " + prose,
+        " \t-c\tIf the -c option is present, then commands are read from the first non-option argument "
+        "command_string.",
+        "       " + more}},
+      {"an option opening the next line of a cut sentence",
+       Wrap(prose, 79, "       ") + "       If no commands are given on the command line, and neither the -c nor the\n"
+                                    "       -s  option  has  been supplied, the first argument is the name of a file.\n",
+       {"       " + prose + " If no commands are given on the command line, and neither the -c nor the -s  option  "
+                           "has  been supplied, the first argument is the name of a file."}},
+      {"a word in capitals cut by a line end's hyphen",
+       Wrap("THE LICENSE BINDS BOTH PARTIES TO ITS TERMS. " + prose, 72) +
+           "\nIN NO EVENT UNLESS REQUIRED BY APPLICABLE LAW WILL ANY OF THE PAR-\n"
+           "TIES BE LIABLE TO YOU FOR DAMAGES ARISING OUT OF THE USE OF THE WORK.\n",
+       {"THE LICENSE BINDS BOTH PARTIES TO ITS TERMS. " + prose, "",
+        "IN NO EVENT UNLESS REQUIRED BY APPLICABLE LAW WILL ANY OF THE PARTIES BE LIABLE TO YOU FOR DAMAGES "
+        "ARISING OUT OF THE USE OF THE WORK."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    snprintf(pdf_filename, sizeof(pdf_filename), "%s/book.txt", dir_.c_str());
+    WriteBook(c.file);
+    ASSERT_TRUE(Assemble());
+    Entries expected = {{"", 0}};
+    for (const std::string& p : c.paragraphs) expected.push_back({p, 0});
+    EXPECT_EQ(expected, Paragraphs());
+    FreeParagraphs();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A word in capitals that a line-end hyphen cut goes on in capitals on the next line: set by a
+// printer into a PDF, it is rejoined without its hyphen where the book holds it whole, as a word
+// in lowercase is.
+TEST_F(PdfParagraphsTest, AWordInCapitalsCutAtALineEndIsRejoined) {
+  const std::string whole =
+      "THE LICENSE BINDS BOTH PARTIES TO ITS TERMS, AND NOTHING IN IT SHALL BE READ AS A PROMISE THAT "
+      "THE WORK IS FIT FOR ANY PURPOSE WHATSOEVER.";
+  // A line filled with words up to the column's edge, then the word's first half.
+  std::string line = "IN NO EVENT UNLESS REQUIRED BY LAW WILL";
+  while (Advance(line + " OF PAR-", false) <= kWidth) line += " OF";
+  line += " PAR-";
+  const std::string next = "TIES BE LIABLE TO YOU FOR DAMAGES.";
+  ExpectParagraphs({{kJustified, whole}, {kLines, line + "\n" + next, false, 0, 5}},
+                   {whole, line.substr(0, line.size() - 1) + next});
 }
 
 }  // namespace

@@ -72,8 +72,11 @@ class Cleanup : public MuiKitTest {
 TEST_F(Cleanup, DeletesConvertedBooksAndLeftoversOnly) {
   // The longest name a folder holds: the book of a 251-byte name with ".pdf" is converted to it.
   const std::string longest = std::string(251, 'b') + ".txt";
+  // A long-named PDF's line facts as earlier releases named them: its name cut and told apart.
+  const std::string facts = std::string(236, 'b') + "~0badf00d.lines";
   Make({"Book One.txt", "Book One.txt.lines", "SHOUT.TXT", "Half.txt.part", "Other.TXT.PART", "LogFile.txt", "novel.epub",
-        "paper.pdf", "x.txt.partial", "notes.txt~", ".txt", "Settings.txt.bak", longest});
+        "paper.pdf", "x.txt.partial", "notes.txt~", ".txt", "Settings.txt.bak", longest, facts, "notes.lines",
+        "notes~nothex00.lines"});
   mkdir((data_ + "/kept.txt").c_str(), 0755);  // a folder is never taken for a book
   std::vector<std::string> before = Listing(data_);
   mouseui_on = 0;  // the reading view: the menu layer is off
@@ -81,11 +84,11 @@ TEST_F(Cleanup, DeletesConvertedBooksAndLeftoversOnly) {
   std::vector<std::string> left = Listing(data_);
   for (const std::string& gone : {std::string("Book One.txt"), std::string("Book One.txt.lines"),
                                   std::string("SHOUT.TXT"), std::string("Half.txt.part"), std::string("Other.TXT.PART"),
-                                  longest})
+                                  longest, facts})
     EXPECT_EQ(left.end(), std::find(left.begin(), left.end(), gone)) << gone;
-  EXPECT_EQ(before.size() - 6, left.size());
+  EXPECT_EQ(before.size() - 7, left.size());
   for (const char* kept : {"LogFile.txt", "novel.epub", "paper.pdf", "x.txt.partial", "notes.txt~",
-                           "Settings.txt.bak", "kept.txt"})
+                           "Settings.txt.bak", "kept.txt", "notes.lines", "notes~nothex00.lines"})
     EXPECT_NE(left.end(), std::find(left.begin(), left.end(), kept)) << kept;
   EXPECT_FALSE(MuiPopupIsOn());  // no popup while reading
 
