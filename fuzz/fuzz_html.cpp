@@ -1,5 +1,6 @@
-// The HTML converter on any bytes: an HTML book file becomes the converted text file. Any bytes,
-// as an HTML book and as a text book, never give a byte from 0x80 to 0x9F (the book font has no
+// The HTML converter on any bytes: an HTML book file becomes the converted text file; the same
+// bytes as a text book go through the text book's decoding (UTF-8 and single bytes, or ICU's for a
+// byte-order mark of UTF-16 or UTF-32). Any bytes, as an HTML book and as a text book, never give a byte from 0x80 to 0x9F (the book font has no
 // glyph for them). Letters joined only by characters with no visible form and by combining marks,
 // however the book writes them, are one word: no blank comes between them. No bytes lose the text
 // after them: once whatever they left open (a quoted value, a comment, CDATA, a raw-text element,
@@ -105,6 +106,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
              "<?xml version=\"1.0\" encoding=\"iso-8859-2\"?><html><head><style>a>b{}</style></head><body>"
              "<pre class=\"x\">a < b\n  c</pre><table><tr><td>1<td>2</table><dl><dt>t<dd>d</dl><ol><li>x<li>y"
              "</ol><!-- <p> --><![CDATA[c]]><a title='x > 3'>l</a><H4\n>h</H4\n><br/>i < n => \xB3</body>\n");
+    // Text marked as UTF-16 either way and as UTF-32, with a surrogate pair, an unpaired
+    // surrogate, the ligature oe and a line end of each kind; and one cut inside a character.
+    std::string wide = "\xFF\xFE";
+    for (unsigned int c : {0x4Cu, 0x153u, 0x20u, 0xD83Du, 0xDE00u, 0xDC00u, 0x2014u, 0x0Du, 0x0Au, 0x65u, 0x301u, 0x0Cu, 0x0Au})
+      wide += std::string{(char)(c & 0xFF), (char)(c >> 8)};
+    FuzzSeed(seeds, "utf16le.txt", wide);
+    std::string big_endian;
+    for (size_t i = 0; i + 1 < wide.size(); i += 2) big_endian += std::string{wide[i + 1], wide[i]};
+    FuzzSeed(seeds, "utf16be.txt", big_endian);
+    FuzzSeed(seeds, "utf16cut.txt", wide + "x");
+    std::string utf32 = std::string("\xFF\xFE\0\0", 4);
+    for (unsigned int c : {0x4Cu, 0x153u, 0x1F600u, 0x110000u, 0x0Au})
+      utf32 += std::string{(char)(c & 0xFF), (char)((c >> 8) & 0xFF), (char)((c >> 16) & 0xFF), (char)(c >> 24)};
+    FuzzSeed(seeds, "utf32le.txt", utf32);
     FuzzSeed(seeds, "utf8.html",
              "<body><p>\xE2\x80\x9C" "Don\xE2\x80\x99t\xE2\x80\x9D \xE2\x80\x94 \xC5\x81\xC3\xB3" "d\xC5\xBA"
              "\xE2\x80\xA6</p><pre>\xC3\x86var \xE2\x80\x98x\xE2\x80\x99 &#150;</pre></body>\n");

@@ -233,10 +233,11 @@ char TextFileHasTextToShow() {
   return 0;
 }
 
-// The text file of the book; a book whose letters the font cannot show, and a PDF locked by a
-// password or damaged, are refused like a book without text, with the reason for the Load screen.
-// A conversion that the full disk or too little memory stopped fails as any other (the book stays
-// the last one read, to open once there is room), only with its reason.
+// The text file of the book; a book whose letters the font cannot show, a PDF locked by a password
+// or damaged, and a UTF-16 or UTF-32 text book that cannot be decoded are refused like a book
+// without text, with the reason for the Load screen. A conversion that the full disk or too little
+// memory stopped fails as any other (the book stays the last one read, to open once there is
+// room), only with its reason.
 char CreateTextFileToShow() {
   if (CreateTextFileIfNeeded()) return 1;
   if (quit_loading_book) return 0;
@@ -256,6 +257,8 @@ char CreateTextFileToShow() {
     MainSetPathMessage(lf_err_msg, "This eBook is protected by a password (%s)", pdf_filename);
   else if (CreateTextFileRefusedPdf() == 2)
     MainSetPathMessage(lf_err_msg, "This eBook is damaged and cannot be read (%s)", pdf_filename);
+  else if (CreateTextFileRefusedUndecodable())
+    MainSetPathMessage(lf_err_msg, "The Unicode text of this eBook is damaged and cannot be read (%s)", pdf_filename);
   else
     return 0;
   had_problem_loading_book = 0;

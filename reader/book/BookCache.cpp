@@ -27,6 +27,7 @@
 
 #include "BookChars.h"
 #include "BookHtml.h"
+#include "BookHtmlCharset.h"
 #include "BookLineFacts.h"
 #include "BookOpf.h"
 #include "BookPdf.h"
@@ -46,6 +47,9 @@ char bc_refused_for_font = 0;
 char bc_refused_pdf = 0;
 // 1 when the last CreateTextFileIfNeeded could not write the text for want of room on the disk.
 char bc_refused_disk_full = 0;
+// 1 when the last CreateTextFileIfNeeded refused a text book whose byte-order mark names UTF-16 or
+// UTF-32 but whose bytes are not text in that encoding.
+char bc_refused_undecodable = 0;
 
 // A book is refused when at least this share of its letters cannot be shown. Measured on 2,442
 // real documents (translated manuals and message catalogues in thirteen languages, and the
@@ -124,9 +128,11 @@ const char kRecordMark[] = "Lectrel converted text";
 // their own, reads empty comments, legacy references without ";", list numbering and the Encoding
 // standard's labels only, and a PDF's control codes (glyphs its fonts map to codes 1, 2, 8...) are
 // written as blanks, as every character the font cannot show, where they reached the cache as
-// themselves. A mark without a number is conversion 1. Every kind of book needs a cache of this
-// conversion.
-const int kConversion = 5;
+// themselves; 6 since the ligatures OE and IJ (their Windows-1252 bytes too) are written as their
+// two letters (the French for heart, "coeur", once read "cour") in every kind of book, and a text book with a byte-order
+// mark of UTF-16 or UTF-32 is decoded as such (its cache held its bytes read one by one). A mark
+// without a number is conversion 1. Every kind of book needs a cache of this conversion.
+const int kConversion = 6;
 
 // The conversion a record's mark line names; 0 when it is no mark.
 int RecordConversion(const char* line) {
@@ -394,16 +400,19 @@ bool ReadUtf8Blocks(void* file, Visit visit) {
   return true;
 }
 
-// A text book that is to be converted: one with a UTF-8 sequence of more than one byte (a
-// byte-order mark is one), or with a byte that is not written as itself (Windows-1252
+// A text book that is to be converted: one with a byte-order mark of UTF-16 or UTF-32, one with a
+// UTF-8 sequence of more than one byte (UTF-8's byte-order mark is one), or with a byte that is not written as itself (Windows-1252
 // punctuation, the soft hyphen). Any other text book is its own converted text already. *unread
 // is set when a read of the book failed: then the answer says nothing.
 bool TextBookNeedsConversion(void* in, bool* unread) {
   *unread = false;
   if (!in) return false;
   if (!ComFileRewind(in)) return *unread = true, false;
-  bool needs = false;
+  bool needs = false, first = true;
   const bool read = ReadUtf8Blocks(in, [&](const unsigned char* bytes, size_t n, size_t) {
+    // A book marked as UTF-16 or UTF-32 is decoded, whatever its bytes read as one by one.
+    if (first && BookCharsetOfMark(bytes, n)) return !(needs = true);
+    first = false;
     for (size_t i = 0; i < n;) {
       if (bytes[i] < 0x80) {
         i++;
@@ -505,14 +514,74 @@ size_t PdfTextToText(const char* text, size_t len, char* out) {
   return n;
 }
 
+// The Unicode encoding the byte-order mark of the text book `in` names (BookCharsetOfMark) into
+// *encoding, null for none; the book is then at its start again. false when it could not be read.
+bool TextBookMark(void* in, const char** encoding) {
+  *encoding = nullptr;
+  unsigned char start[4];
+  const int64_t size = ComFileGetSize64(in);
+  const uint32_t n = static_cast<uint32_t>(size < 0 ? 0 : size < 4 ? size : 4);
+  if (size < 0 || (n > 0 && !ComFileRead(in, start, n)) || !ComFileRewind(in)) return false;
+  *encoding = BookCharsetOfMark(start, n);
+  return true;
+}
+
+// Reads the text book `in`, marked as the Unicode encoding `encoding`, through ICU into UTF-8,
+// handed to visit(bytes, n, taken) in blocks of at most kTextBlock bytes (taken: the bytes of the
+// book they were decoded from) until visit answers false. A unit that is no character (an
+// unpaired surrogate) is read as U+FFFD, a blank as every character no rule covers, as a stray
+// byte of a UTF-8 book costs only its own character; *undecodable is set (logged) when the book is
+// not text in that encoding at all: it ends inside a character (a UTF-16 book of an odd length),
+// more than one in a hundred of its units are no character (what bytes that only begin with the
+// mark give), or ICU failed. false when the book could not be read.
+template <class Visit>
+bool ReadMarkedBlocks(void* in, const char* encoding, Visit visit, bool* undecodable) {
+  *undecodable = false;
+  struct Reader {
+    Visit* visit;
+    uint64_t done = 0;     // the bytes of the book the blocks so far were decoded from
+    bool stopped = false;  // visit answered false
+  } reader{&visit};
+  auto put = [](void* context, const char* bytes, size_t n, uint64_t done) -> char {
+    Reader* r = static_cast<Reader*>(context);
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(bytes);
+    for (size_t at = 0; at < n; at += kTextBlock) {
+      const size_t piece = n - at < kTextBlock ? n - at : kTextBlock;
+      if (!(*r->visit)(text + at, piece, static_cast<size_t>(done - r->done))) return !(r->stopped = true);
+      r->done = done;
+    }
+    return 1;
+  };
+  BookCharsetFaults faults;
+  const char decoded = BookCharsetDecode(in, encoding, put, &reader, &faults);
+  if (reader.stopped) return true;
+  if (!decoded && !faults.icu_error) return false;
+  const int64_t size = ComFileGetSize64(in);
+  const uint64_t units = size > 0 ? static_cast<uint64_t>(size) / (strncmp(encoding, "UTF-32", 6) ? 2 : 4) : 0;
+  if (faults.icu_error)
+    DebugError("CreateTextFileIfNeeded", "Could not decode file <%s> from %s", pdf_filename, encoding);
+  else if (faults.cut_end)
+    DebugError("CreateTextFileIfNeeded", "Could not decode file <%s> from %s: it ends inside a character",
+               pdf_filename, encoding);
+  else if (faults.bad * 100 > units)
+    DebugError("CreateTextFileIfNeeded", "Could not decode file <%s> from %s: %llu of its %llu units are no character",
+               pdf_filename, encoding, faults.bad, static_cast<unsigned long long>(units));
+  else
+    return true;
+  *undecodable = true;
+  return true;
+}
+
 // Converts the text book pdf_filename into text_filename, each character as every kind of book
-// writes it (the byte-order mark giving nothing), line ends and form feeds kept; with progress, and cancelled (answering 1 at once) when
-// quit_loading_book is set. 1 on success.
+// writes it (the byte-order mark giving nothing), line ends and form feeds kept; with progress,
+// and cancelled (answering 1 at once) when quit_loading_book is set. A book marked as UTF-16 or
+// UTF-32 is decoded through ICU first, and refused (bc_refused_undecodable) when it is not text in
+// that encoding. 1 on success.
 char CreateTextFileFromTextBook() {
   ShowConvertingBox();
   void* in = ComFileOpenForReading(pdf_filename);
   void* out = in ? ComFileCreateForWriting(text_filename) : nullptr;
-  bool ok = out != nullptr;
+  bool ok = out != nullptr, undecodable = false;
   if (ok) {
     const double size = static_cast<double>(ComFileGetSize64(in));
     std::vector<unsigned char> text(3 * (kTextBlock + 4) + 4);
@@ -520,7 +589,7 @@ char CreateTextFileFromTextBook() {
     BookCharsWriter writer;
     size_t kept = 0;  // the last byte of the block before, held back for a mark that goes on it
     double done = 0;
-    const bool read = ReadUtf8Blocks(in, [&](const unsigned char* bytes, size_t n, size_t taken) {
+    auto convert = [&](const unsigned char* bytes, size_t n, size_t taken) {
       const size_t len = TextBookToText(&decoder, &writer, bytes, n, text.data(), kept);
       kept = len ? 1 : 0;
       if (len > 1 && !ComFileWrite(out, text.data(), static_cast<uint32_t>(len - 1))) return ok = false;
@@ -528,7 +597,10 @@ char CreateTextFileFromTextBook() {
       done += static_cast<double>(taken);
       MainDisplayProgressMessage(nullptr, size > 0 ? static_cast<float>(done / size) : 1.0f);
       return !quit_loading_book;
-    });
+    };
+    const char* marked = nullptr;
+    bool read = TextBookMark(in, &marked);
+    if (read) read = marked ? ReadMarkedBlocks(in, marked, convert, &undecodable) : ReadUtf8Blocks(in, convert);
     unsigned int chars[4];
     const size_t len = TextBookCharsToText(&writer, chars, BookCharsFinish(&decoder, chars), text.data(), kept);
     if (ok && len && !ComFileWrite(out, text.data(), static_cast<uint32_t>(len))) ok = false;
@@ -536,7 +608,12 @@ char CreateTextFileFromTextBook() {
   }
   ComFileClose(in);
   MainTurnOffBoxMessage();
-  if (ok || quit_loading_book) return 1;
+  if (quit_loading_book) return 1;
+  if (undecodable) {
+    bc_refused_undecodable = 1;
+    return 0;
+  }
+  if (ok) return 1;
   DebugError("CreateTextFileIfNeeded", "Could not convert file <%s> to text file <%s>", pdf_filename, text_filename);
   return 0;
 }
@@ -672,6 +749,7 @@ int BookCacheFileKind(const char* file) {
 char CreateTextFileRefusedForFont() { return bc_refused_for_font; }
 char CreateTextFileRefusedPdf() { return bc_refused_pdf; }
 char CreateTextFileRefusedDiskFull() { return bc_refused_disk_full; }
+char CreateTextFileRefusedUndecodable() { return bc_refused_undecodable; }
 char CreateTextFileLeftUnrecorded() { return bc_unrecorded_text_file; }
 
 void BookTextFileRelease() {
@@ -690,6 +768,7 @@ char CreateTextFileIfNeeded() {
   bc_refused_for_font = 0;
   bc_refused_pdf = 0;
   bc_refused_disk_full = 0;
+  bc_refused_undecodable = 0;
   bc_unrecorded_text_file = 0;
   BookTextFileRelease();
   if (strnlen(pdf_filename, sizeof(pdf_filename)) >= 5 && CacheEndsWithNoCase(pdf_filename, ".txt")) {

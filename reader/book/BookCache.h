@@ -1,6 +1,6 @@
 // The converted text file: every book is read through one plain single-byte text file, kept as a
-// cache in the preferences folder. Single-byte text books are their own text file; UTF-8 text books
-// are converted to Windows Latin-1, PDF books go through the PDF library's text extraction, HTML
+// cache in the preferences folder. Single-byte text books are their own text file; UTF-8 text books,
+// and UTF-16 and UTF-32 ones with a byte-order mark, are converted to Windows Latin-1, PDF books go through the PDF library's text extraction, HTML
 // and OPF books through the program's own converters.
 #ifndef BOOKCACHE_H
 #define BOOKCACHE_H
@@ -33,6 +33,10 @@ char CreateTextFileRefusedPdf();
 // 1 when the last CreateTextFileIfNeeded could not convert the book because the disk of its text
 // file is full (logged; nothing of the conversion is kept).
 char CreateTextFileRefusedDiskFull();
+
+// 1 when the last CreateTextFileIfNeeded refused a text book whose byte-order mark names UTF-16 or
+// UTF-32 but whose bytes cannot be decoded as that (logged; no cache is kept).
+char CreateTextFileRefusedUndecodable();
 
 // The names of the book at path book (name: its file name without folder and last extension) in
 // the data folder dir: its entry among the remembered books into entry, and its converted text

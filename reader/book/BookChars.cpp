@@ -234,6 +234,14 @@ BookCharsText BookCharsToText(unsigned int cp, unsigned char before) {
   }
   if (cp == kSoftHyphen) return Nothing();
   if (cp <= 0xFF) return Byte(cp);
+  // Letters that are two letters: one of them alone would make another word ("coeur" is no "cour").
+  switch (cp) {
+    case 0x132: return Bytes("IJ", 2);
+    case 0x133: return Bytes("ij", 2);
+    case 0x152: return Bytes("OE", 2);
+    case 0x153: return Bytes("oe", 2);
+    default: break;
+  }
   if (cp <= 383) return Byte(static_cast<unsigned char>(kLatinExtA[cp - 256]));
   if (cp <= 591) return Byte(static_cast<unsigned char>(kLatinExtB[cp - 384]));
   const UChar32 c = static_cast<UChar32>(cp);

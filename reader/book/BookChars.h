@@ -41,8 +41,9 @@ struct BookCharsText {
 
 // The bytes of character cp written right after the byte `before` (0 at the start of a text):
 // Latin-1 (but the soft hyphen) as itself; Windows-1252's control-code range as the characters
-// Windows gives those bytes; Latin Extended letters without their marks; typographic punctuation,
-// dashes, hyphens, ligatures, arrows and relations (-> <= != and the like) as plain ASCII; a
+// Windows gives those bytes; Latin Extended letters without their marks (the ligatures IJ and OE
+// as their two letters); typographic punctuation, dashes, hyphens, ligatures, arrows and relations
+// (-> <= != and the like) as plain ASCII; a
 // combining mark composed with a letter before it where Latin-1 has the composed letter, else
 // dropped; characters that have no visible form (zero width, joiners, the byte-order mark,
 // variation selectors, the soft hyphen) as nothing.
@@ -53,7 +54,7 @@ struct BookCharsText {
 BookCharsText BookCharsToText(unsigned int cp, unsigned char before);
 
 // The writer of one text: BookCharsToText with the character before in mind, so that a combining
-// mark goes onto a letter and never onto a stand-in ("E" for the euro sign, "O" for the ligature
+// mark goes onto a letter and never onto a stand-in ("E" for the euro sign, "OE" for the ligature
 // OE), which carries no letter a mark could mean. Each kind of book keeps one writer for its text,
 // gives it every character above ASCII and tells it of every byte it writes itself
 // (BookCharsWritePlain), as the text's order goes.

@@ -233,27 +233,62 @@ char HtmlCharsetNeedsDecoding(const char* name) {
   return 1;
 }
 
-char HtmlCharsetDecodeToUtf8(void* in, void* out, const char* name, char* write_failed) {
-  if (write_failed) *write_failed = 0;
-  const char* encoding = name ? EncodingOf(name) : nullptr;
-  if (!in || !out || !encoding) return 0;
-  if (Is(encoding, "replacement")) {
-    // An encoding browsers refuse to decode (it hid markup from filters): a book of one
-    // replacement character, as they show it.
-    const int64_t size = ComFileGetSize64(in);
-    if (size < 0) return 0;
-    if (size > 0 && !ComFileWrite(out, "\xEF\xBF\xBD", 3)) {
-      if (write_failed) *write_failed = 1;
-      return 0;
-    }
-    return 1;
+const char* BookCharsetOfMark(const unsigned char* start, size_t n) {
+  if (!start) return nullptr;
+  if (n >= 4 && start[0] == 0xFF && start[1] == 0xFE && start[2] == 0 && start[3] == 0) return "UTF-32LE";
+  if (n >= 4 && start[0] == 0 && start[1] == 0 && start[2] == 0xFE && start[3] == 0xFF) return "UTF-32BE";
+  if (n >= 2 && start[0] == 0xFF && start[1] == 0xFE) return "UTF-16LE";
+  if (n >= 2 && start[0] == 0xFE && start[1] == 0xFF) return "UTF-16BE";
+  return nullptr;
+}
+
+namespace {
+
+// Reads each sequence that is no character as U+FFFD, as ICU's own default does, and counts it.
+void U_CALLCONV CountFault(const void* context, UConverterToUnicodeArgs* args, const char* units, int32_t length,
+                           UConverterCallbackReason reason, UErrorCode* err) {
+  if (reason <= UCNV_IRREGULAR && context) {
+    BookCharsetFaults* faults = static_cast<BookCharsetFaults*>(const_cast<void*>(context));
+    faults->bad++;
+    faults->cut_end = *err == U_TRUNCATED_CHAR_FOUND;
   }
+  UCNV_TO_U_CALLBACK_SUBSTITUTE(nullptr, args, units, length, reason, err);
+}
+
+// The file HtmlCharsetDecodeToUtf8 writes, and whether a write failed.
+struct DecodedFile {
+  void* out;
+  bool write_failed;
+};
+
+// put for HtmlCharsetDecodeToUtf8: the piece written to the file.
+char WritePiece(void* context, const char* bytes, size_t n, uint64_t) {
+  DecodedFile* file = static_cast<DecodedFile*>(context);
+  if (ComFileWrite(file->out, bytes, static_cast<uint32_t>(n))) return 1;
+  file->write_failed = true;
+  return 0;
+}
+
+}  // namespace
+
+char BookCharsetDecode(void* in, const char* icu_name, char (*put)(void*, const char*, size_t, uint64_t),
+                       void* context, BookCharsetFaults* faults) {
+  BookCharsetFaults counted;
+  if (!faults) faults = &counted;
+  *faults = BookCharsetFaults{};
+  if (!in || !icu_name || !put) return 0;
   UErrorCode err = U_ZERO_ERROR;
-  UConverter* from = ucnv_open(IcuName(encoding), &err);
+  UConverter* from = ucnv_open(icu_name, &err);
   UConverter* to = U_SUCCESS(err) ? ucnv_open("UTF-8", &err) : nullptr;
+  if (U_SUCCESS(err)) {
+    UConverterToUCallback old_action;
+    const void* old_context;
+    ucnv_setToUCallBack(from, CountFault, faults, &old_action, &old_context, &err);
+  }
   if (U_FAILURE(err) || !from || !to) {
     if (from) ucnv_close(from);
     if (to) ucnv_close(to);
+    faults->icu_error = true;
     return 0;
   }
   const int64_t total = ComFileGetSize64(in);
@@ -277,18 +312,39 @@ char HtmlCharsetDecodeToUtf8(void* in, void* out, const char* name, char* write_
       err = U_ZERO_ERROR;
       ucnv_convertEx(to, from, &t, dst + sizeof(dst), &s, src + len, pivot, &pivot_source, &pivot_target,
                      pivot + 4096, 0, flush, &err);
-      if (t > dst && !ComFileWrite(out, dst, static_cast<uint32_t>(t - dst))) {
-        ok = 0;
-        if (write_failed) *write_failed = 1;
-      }
+      if (t > dst && !put(context, dst, static_cast<size_t>(t - dst), static_cast<uint64_t>(done))) ok = 0;
       if (err == U_BUFFER_OVERFLOW_ERROR && ok) continue;
-      // A character cut off by the end of the file is left out, as a byte no character is made of.
-      if (U_FAILURE(err) && err != U_TRUNCATED_CHAR_FOUND) ok = 0;
+      if (U_FAILURE(err) && err != U_BUFFER_OVERFLOW_ERROR) {
+        ok = 0;
+        faults->icu_error = true;
+      }
       break;
     }
     if (flush) break;
   }
   ucnv_close(from);
   ucnv_close(to);
+  return ok;
+}
+
+char HtmlCharsetDecodeToUtf8(void* in, void* out, const char* name, char* write_failed) {
+  if (write_failed) *write_failed = 0;
+  const char* encoding = name ? EncodingOf(name) : nullptr;
+  if (!in || !out || !encoding) return 0;
+  if (Is(encoding, "replacement")) {
+    // An encoding browsers refuse to decode (it hid markup from filters): a book of one
+    // replacement character, as they show it.
+    const int64_t size = ComFileGetSize64(in);
+    if (size < 0) return 0;
+    if (size > 0 && !ComFileWrite(out, "\xEF\xBF\xBD", 3)) {
+      if (write_failed) *write_failed = 1;
+      return 0;
+    }
+    return 1;
+  }
+  // A character cut off by the end of the file is one U+FFFD, as any bytes that are no character.
+  DecodedFile file{out, false};
+  const char ok = BookCharsetDecode(in, IcuName(encoding), WritePiece, &file);
+  if (write_failed) *write_failed = file.write_failed;
   return ok;
 }

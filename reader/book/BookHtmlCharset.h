@@ -2,11 +2,13 @@
 // through that encoding. A file that says nothing (or says UTF-8, ASCII or Latin-1) is read by the
 // book's own rule (each valid UTF-8 sequence a character, any other byte Windows-1252); any other
 // encoding the file names is decoded by ICU's converters into UTF-8 first, so that its characters
-// reach the one character table like those of every other book.
+// reach the one character table like those of every other book. Text books marked as UTF-16 or
+// UTF-32 by a byte-order mark are decoded by the same converters.
 #ifndef BOOKHTMLCHARSET_H
 #define BOOKHTMLCHARSET_H
 
 #include <cstddef>
+#include <cstdint>
 
 // How many bytes of the start of a file the encoding is looked for in (as browsers look).
 constexpr size_t HTML_CHARSET_SCAN = 1024;
@@ -27,6 +29,30 @@ void HtmlCharsetDeclared(const unsigned char* start, size_t n, char* name, size_
 // read by that rule, which also copes with a page mislabelled as Latin-1 but written in UTF-8).
 // The standard's replacement encoding (ISO-2022-KR and the like) is decoded too.
 char HtmlCharsetNeedsDecoding(const char* name);
+
+// The Unicode encoding a text book's byte-order mark names, as ICU knows it: "UTF-32LE" or
+// "UTF-32BE" (their four-byte marks looked for first, as FF FE 00 00 also begins UTF-16LE text
+// whose first character is a NUL), "UTF-16LE" or "UTF-16BE"; null for none. UTF-8's mark is left
+// to the book's own rule, which reads it as nothing.
+const char* BookCharsetOfMark(const unsigned char* start, size_t n);
+
+// What a decoding found in bytes that are no character of their encoding (in UTF-16 an unpaired
+// surrogate, in UTF-32 a number past U+10FFFF): how many such sequences were each read as U+FFFD,
+// whether the last was cut short by the end of the file (a UTF-16 file of an odd length), and
+// whether ICU failed (could not open its converters, or stopped with an error).
+struct BookCharsetFaults {
+  unsigned long long bad = 0;
+  bool cut_end = false;
+  bool icu_error = false;
+};
+
+// Decodes the whole of `in` (a ComFile handle open for reading, at its start) from the encoding
+// ICU knows as icu_name into UTF-8, handed to put(context, bytes, n, done) piece by piece as it is
+// made (a character's bytes may be parted between two pieces; done is the bytes of `in` read so
+// far); put answers 0 to stop. Bytes that are no character become U+FFFD, counted into *faults
+// (when given). 1 when the whole file was decoded; 0 when a read failed, ICU refused or put stopped.
+char BookCharsetDecode(void* in, const char* icu_name, char (*put)(void* context, const char* bytes, size_t n, uint64_t done),
+                       void* context, BookCharsetFaults* faults = nullptr);
 
 // Decodes the whole of `in` (a ComFile handle open for reading, at its start) from encoding `name`
 // into UTF-8 written to `out` (a ComFile handle open for writing). Bytes that are no character of

@@ -1813,6 +1813,64 @@ char ParseLinesEnd(char pass) {
   return pl_too_many ? 0 : 1;
 }
 
+// A text book's line ends that run on (after a letter, a comma or a hyphen) into a prose line: a
+// printer cut them inside sentences where the next word would not fit, an author where a verse or
+// an item ends. The pass that measures the book's width counts them by the width of the line and
+// the length of the next line's first word (the widest lines and longest words share the last
+// slot), and those whose next line opens with a capitalised word by the width of the line.
+struct RunOnEnds {
+  static const int kWidths = 256, kWords = 32;
+  uint32_t by_word[kWidths][kWords];
+  uint32_t capitals[kWidths];
+  void Add(int width, int word, bool capital) {
+    width = std::min(width, kWidths - 1);
+    by_word[width][std::min(word, kWords - 1)]++;
+    capitals[width] += capital;
+  }
+};
+// Prose is seldom wrapped narrower than this many columns: a text book whose wrapped width is
+// narrower (verse, an address, a list) is taken as printed only where its lines show a printer.
+const int kNarrowPrint = 60;
+// Of the run-on line ends of lines that fill two thirds of the width or more, the share in per
+// cent that could have taken the next line's first word, from which a narrow book's width is no
+// printer's: a printer's full lines almost never could, a poem's often do.
+const int kFittedByAuthor = 33;
+// Of the same line ends, the share in per cent whose next line opens with a capitalised word, from
+// which the lines are a poet's: a printer cuts inside sentences, before a lower-case word but for
+// names and "I".
+const int kCapitalsByAuthor = 67;
+
+// The width of a text book's printer, in a book whose wrapped width is narrow, by the evidence of
+// its run-on line ends; 0 when its lines show none (a book without any run-on line shows none),
+// -1 when they cannot tell. lengths counts its body lines (text_lines in all) by width. The
+// printer's lines end where 49 in 50 body lines stop, which they never pass: at the width nine in
+// ten lines reach, a poem's lines nearly as long as its longest would seem cut, and a list of
+// short lines (names, an index) that outnumbers a book's wrapped paragraphs would be taken for it.
+int NarrowPrintersWidth(const uint32_t* lengths, uint64_t text_lines, const RunOnEnds& ends) {
+  int width = 0;
+  uint64_t below = 0;
+  for (int n = 1; n <= (int)BOOK_READ_LIMIT && text_lines > 0; n++) {
+    below += lengths[n];
+    if (below * 50 >= text_lines * 49) {
+      width = n;
+      break;
+    }
+  }
+  // Lines too wide for a narrow book: they tell nothing of its printer, whose width stands.
+  if (width >= RunOnEnds::kWidths) return -1;
+  uint64_t count = 0, fitted = 0, capitals = 0;
+  for (int w = width * 2 / 3; w < RunOnEnds::kWidths; w++) {
+    for (int word = 0; word < RunOnEnds::kWords; word++) {
+      count += ends.by_word[w][word];
+      if (w + 1 + word <= width) fitted += ends.by_word[w][word];
+    }
+    capitals += ends.capitals[w];
+  }
+  const bool printer =
+      count > 0 && fitted * 100 < count * kFittedByAuthor && capitals * 100 < count * kCapitalsByAuthor;
+  return printer ? width : 0;
+}
+
 // The width that decides whether a line is full, in a book laid out in printed lines, is that of
 // its body lines: the length that four in five of the kept lines (empty ones aside) do not pass.
 // The longest line would let one index row, a wide table or a long address make every body line
@@ -1829,9 +1887,12 @@ char GetMaxLineWidthInTextFile() {
   static uint32_t lengths[BOOK_READ_LIMIT + 1];  // how many kept prose lines have each length
   static uint32_t run_on[BOOK_READ_LIMIT + 1];   // how many of them run on into the next line
   static uint32_t reach[BOOK_READ_LIMIT + 1];    // sentence cuts by the reach of their line
+  static RunOnEnds run_ons;
   memset(lengths, 0, sizeof(lengths));
   memset(run_on, 0, sizeof(run_on));
   memset(reach, 0, sizeof(reach));
+  memset(&run_ons, 0, sizeof(run_ons));
+  int run_end = -1;  // the width of the last line when it ended as a line that runs on, else -1
   uint64_t cuts = 0;
   int cut_end = -1;  // the width of the last line when it ended inside a sentence, else -1
   pl_printed_lines = false;
@@ -1885,6 +1946,7 @@ char GetMaxLineWidthInTextFile() {
     if (after_empty && !(hold && page != text_page)) {
       piece_len = -1;
       cut_end = -1;
+      run_end = -1;
     }
     after_empty = false;
     text_page = page;
@@ -1907,14 +1969,22 @@ char GetMaxLineWidthInTextFile() {
       reach[r < (int64_t)BOOK_READ_LIMIT ? r : BOOK_READ_LIMIT]++;
       cuts++;
     }
+    if (prose && run_end >= 0) {
+      // A word in capitals opens a line of a book or a passage set in capitals, not a verse.
+      run_ons.Add(run_end, l.first_word, l.capital && !IsUpper(line[l.text_indent + 1]));
+    }
     cut_end = -1;
+    run_end = -1;
     if (body) {
       const uint32_t width = text_len + (uint32_t)(l.end_col - l.end);  // TABs as the columns they reach
       const uint32_t slot = width < BOOK_READ_LIMIT ? width : BOOK_READ_LIMIT;
       lengths[slot]++;
       text_lines++;
       const unsigned char last = l.end > 0 ? line[l.end - 1] : 0;
-      if (IsLetter(last) || last == ',' || last == '-') run_on[slot]++;
+      if (IsLetter(last) || last == ',' || last == '-') {
+        run_on[slot]++;
+        if (prose) run_end = l.end_col;
+      }
       if (l.cut_end) cut_end = l.end_col;
     }
     if (piece_len > 0) {
@@ -1959,11 +2029,20 @@ char GetMaxLineWidthInTextFile() {
   // short list items): the facts tell where the printer cut.
   pl_printed_lines = pl_facts_on ||
                      (body_line_width <= kWidestPrintedLine && full_lines > 0 && running_on * 4 >= full_lines);
-  // A source file opened as a book: every line is as its author wrote it, its comments too.
-  if (text_book && code_shaped * 100 >= text_ends * kSourceFile) {
-    pl_lines_are_paragraphs = true;
-    pl_printed_lines = false;
+  // A narrow text book is printed only where its lines show a printer, whose width may be wider
+  // than most of its lines; one whose width no printer made (poems, an address, a list) keeps
+  // every line as its author wrote it.
+  if (text_book && !pl_facts_on && wrap_width < kNarrowPrint) {
+    const int printer = NarrowPrintersWidth(lengths, text_lines, run_ons);
+    if (printer > wrap_width) {
+      wrap_width = printer;
+      body_line_width = std::max(body_line_width, printer);
+    }
+    if (!printer) pl_lines_are_paragraphs = true;
   }
+  // A source file opened as a book: every line is as its author wrote it, its comments too.
+  if (text_book && code_shaped * 100 >= text_ends * kSourceFile) pl_lines_are_paragraphs = true;
+  if (pl_lines_are_paragraphs) pl_printed_lines = false;
   if (!pl_printed_lines) {
     body_line_width = max_line_width;
     pl_marks.ClearApart();  // classified as the parser goes, without code blocks

@@ -1026,6 +1026,35 @@ TEST_F(FontHome, APdfLockedOrDamagedIsRefusedWithItsReason) {
   }
 }
 
+// A text book saved as UTF-16 with its byte-order mark (Windows' "Unicode" text) opens as its
+// letters, where it was shown as the bytes of its mark; one whose bytes cannot be decoded as the
+// mark says (cut inside a character) is refused at every open with that reason, which the Load
+// screen names, never shown as an empty book, and is not kept as the last book read.
+TEST_F(FontHome, AUnicodeTextBookOpensAndOneThatCannotBeDecodedIsRefusedWithItsReason) {
+  std::string wide = "\xFF\xFE";
+  for (const char* c = "Le c\x53ur a ses raisons.\n"; *c; c++) {
+    wide += *c;
+    wide += *c == '\x53' ? '\x01' : '\0';  // U+0153, the ligature oe
+  }
+  const std::string book = books_ + "/Wide.txt", cut = books_ + "/Cut.txt";
+  WriteFile(book, wide);
+  WriteFile(cut, wide + "x");
+  snprintf(pdf_filename, sizeof(pdf_filename), "%s", book.c_str());
+  ASSERT_EQ(GameLoadConfigAndOpenCurrentBook(0), 1);
+  ASSERT_GT(num_formatted_lines, 1);
+  EXPECT_STREQ(formatted_line_list[1].text, "Le coeur a ses raisons.");
+  EXPECT_EQ(LoadScreenPopup(), "");
+  MainExit();
+  for (int open = 0; open < 2; open++) {
+    SCOPED_TRACE(open ? "second open" : "first open");
+    snprintf(pdf_filename, sizeof(pdf_filename), "%s", cut.c_str());
+    EXPECT_EQ(GameLoadConfigAndOpenCurrentBook(0), 0);
+    EXPECT_EQ(num_formatted_lines, 0);
+    EXPECT_EQ(LoadScreenPopup(), "Error Loading File|The Unicode text of this eBook is damaged and cannot be read (" + cut + ")");
+    EXPECT_STRNE(config.last_book, cut.c_str()) << "not kept as the last book read";
+  }
+}
+
 // ---- Refused for want of room ----
 
 // Puts a file system of `bytes` bytes (tmpfs) over folder, seen by this process alone: in a mount

@@ -664,6 +664,134 @@ TEST_F(BookCacheTest, Utf8TextBookIsConvertedAndLatin1OneIsUsedInPlace) {
   }
 }
 
+// Characters in a Unicode encoding: UTF-16 (little or big endian, a character past U+FFFF as a
+// surrogate pair) or UTF-32, each code unit written in that byte order, the byte-order mark first.
+std::string Encode(const std::vector<unsigned int>& chars, int unit, bool big) {
+  std::vector<unsigned int> units;
+  for (unsigned int c : chars) {
+    if (unit == 2 && c > 0xFFFF) {
+      units.push_back(0xD800 + ((c - 0x10000) >> 10));
+      units.push_back(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      units.push_back(c);
+    }
+  }
+  std::string bytes;
+  for (unsigned int u : units)
+    for (int i = 0; i < unit; i++) bytes += (char)((u >> (8 * (big ? unit - 1 - i : i))) & 0xFF);
+  return bytes;
+}
+
+std::vector<unsigned int> Chars(const std::u32string& text) { return std::vector<unsigned int>(text.begin(), text.end()); }
+
+std::vector<unsigned int> Join(std::vector<unsigned int> a, const std::vector<unsigned int>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A text book in UTF-16 or UTF-32 with its byte-order mark (what Windows saves as "Unicode" text)
+// reads as its letters, exactly as the same text in UTF-8: the same stand-ins (the ligature oe as
+// its two letters, a dash, a letter with a combining mark, a character past U+FFFF the font lacks
+// as a blank), line ends and form feeds kept, and a book longer than the blocks it is read in
+// whole. It was shown as the bytes of its mark and its first letter ("\xFF\xFE=").
+TEST_F(BookCacheTest, UnicodeTextBooksWithAByteOrderMarkReadAsTheirLetters) {
+  const std::vector<unsigned int> text = Chars(U"= Le c\u0153ur na\u00EFf \u2014 cafe\u0301 \U0001F600\r\nline two\n\fpage three\n");
+  const std::string want = "= Le coeur na\xEF" "f - caf\xE9  \r\nline two\n\fpage three\n";
+  std::string big_want;
+  std::vector<unsigned int> big;
+  for (int line = 0; line < 100000; line++) {  // 2.4 MB as UTF-16: many blocks of every reader
+    const std::string number = std::to_string(line);
+    const std::vector<unsigned int> chars = Chars(U"Line \u0152\u2019" + std::u32string(number.begin(), number.end()) + U"\n");
+    big.insert(big.end(), chars.begin(), chars.end());
+    big_want += "Line OE'" + number + "\n";
+  }
+  ASSERT_EQ(0, mkdir((dir_ + "/books").c_str(), 0755));
+  const struct {
+    const char* name;
+    int unit;
+    bool big;
+  } encodings[] = {{"UTF-16LE", 2, false}, {"UTF-16BE", 2, true}, {"UTF-32LE", 4, false}, {"UTF-32BE", 4, true}};
+  for (const auto& e : encodings) {
+    SCOPED_TRACE(e.name);
+    for (const auto& book : {std::make_pair(text, want), std::make_pair(big, big_want)}) {
+      MainFakesReset();
+      UseBook("books/Wide.txt", "Wide");
+      WriteBytes(pdf_filename, Encode(Join({0xFEFF}, book.first), e.unit, e.big));
+      EXPECT_EQ(1, CreateTextFileIfNeeded());
+      EXPECT_EQ(dir_ + "/Wide.txt", std::string(text_filename)) << "converted into a cache";
+      EXPECT_EQ(1, CreateTextFileMadeByLastLoad());
+      EXPECT_EQ(0, CreateTextFileRefusedUndecodable());
+      EXPECT_EQ(book.second, Read(text_filename));
+      ASSERT_FALSE(main_fake_calls.fractions.empty()) << "no progress shown";
+      EXPECT_EQ(1.0f, main_fake_calls.fractions.back());
+      EXPECT_EQ(1, CreateTextFileIfNeeded());
+      EXPECT_EQ(0, CreateTextFileMadeByLastLoad()) << "the cache is found again";
+    }
+  }
+  // The same text in UTF-8 reads the same.
+  UseBook("books/Narrow.txt", "Narrow");
+  WriteBytes(pdf_filename, "= Le c\xC5\x93ur na\xC3\xAF" "f \xE2\x80\x94 cafe\xCC\x81 \xF0\x9F\x98\x80\r\nline two\n\fpage three\n");
+  EXPECT_EQ(1, CreateTextFileIfNeeded());
+  EXPECT_EQ(want, Read(text_filename));
+
+  // An unpaired surrogate costs only its own character (a blank, logged), as a stray byte of a
+  // UTF-8 book does, in a book of more than a hundred characters for each.
+  UseBook("books/Lone.txt", "Lone");
+  WriteBytes(pdf_filename,
+             Encode(Join(Chars(U"\uFEFFA lone "), Join({0xD800}, Chars(U" surrogate among many letters, which all read; the book goes on for more than a hundred of them.\n"))),
+                    2, false));
+  EXPECT_EQ(1, CreateTextFileIfNeeded());
+  EXPECT_EQ("A lone   surrogate among many letters, which all read; the book goes on for more than a hundred of them.\n",
+            Read(text_filename));
+  EXPECT_NE(std::string::npos, Log().find("Unsupported number <65533> (1 times)")) << Log();
+
+  // Without a mark a book keeps the rules of single-byte and UTF-8 text: its bytes as they are.
+  UseBook("books/Unmarked.txt", "Unmarked");
+  WriteBytes(pdf_filename, Encode(Chars(U"No mark\n"), 2, false));
+  EXPECT_EQ(1, CreateTextFileIfNeeded());
+  EXPECT_STREQ(pdf_filename, text_filename);
+}
+
+// A text book whose byte-order mark names UTF-16 or UTF-32 but whose bytes are no text in it (cut
+// inside a character, surrogates without their halves, numbers past U+10FFFF: what a single-byte
+// book that only begins with the bytes of a mark gives) is refused with that reason, logged, and
+// keeps no cache: every open is refused alike, never shown as a book of blanks.
+TEST_F(BookCacheTest, AUnicodeTextBookThatCannotBeDecodedIsRefused) {
+  std::vector<unsigned int> halves;
+  for (unsigned int i = 0; i < 30; i++) halves = Join(halves, Join(Chars(U"word "), {0xDC00 + i}));
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* logged;
+  } cases[] = {
+      {"UTF-16LE of an odd length", Encode(Chars(U"\uFEFFCut short"), 2, false) + "x", "ends inside a character"},
+      {"Latin-1 text after the bytes of a mark", "\xFF\xFE" "Ein Buch in Latin-1.\n", "ends inside a character"},
+      {"UTF-16BE, one unit in six no character", Encode(Join({0xFEFF}, halves), 2, true), "30 of its 181 units"},
+      {"UTF-32LE of numbers past U+10FFFF", Encode({0xFEFF, 'a', 0x110000, 0x7FFFFFFF, 'b', '\n'}, 4, false),
+       "2 of its 6 units"},
+  };
+  ASSERT_EQ(0, mkdir((dir_ + "/books").c_str(), 0755));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseBook("books/Bad.txt", "Bad");
+    WriteBytes(pdf_filename, c.bytes);
+    for (int open = 0; open < 2; open++) {
+      EXPECT_EQ(0, CreateTextFileIfNeeded());
+      EXPECT_EQ(1, CreateTextFileRefusedUndecodable());
+      EXPECT_EQ(0, CreateTextFileRefusedForFont());
+      EXPECT_EQ(0, quit_loading_book);
+      EXPECT_EQ(std::vector<std::string>(), Leftovers({"books"})) << "no cache, record or temporary";
+    }
+    EXPECT_NE(std::string::npos, Log().find(c.logged)) << Log();
+  }
+  // The next book is not refused for the last one.
+  UseBook("books/Good.txt", "Good");
+  WriteBytes(pdf_filename, Encode(Chars(U"\uFEFFGood\n"), 2, true));
+  EXPECT_EQ(1, CreateTextFileIfNeeded());
+  EXPECT_EQ(0, CreateTextFileRefusedUndecodable());
+  EXPECT_EQ("Good\n", Read(text_filename));
+}
+
 // A character comes out as the same bytes every way a book can write it: as UTF-8 or as a
 // Windows-1252 byte, in a text book and in HTML inside and outside <pre>, and as a numeric and a
 // named reference. Never a byte from 0x80 to 0x9F, which the book font has no glyph for, and never
@@ -683,7 +811,10 @@ TEST_F(BookCacheTest, CharactersReadAlikeInTextBooksAndHtmlHoweverWritten) {
       {"\xE2\x80\xA6", "\x85", "&#8230;", "&hellip;", "..."}, {"\xE2\x82\xAC", "\x80", "&#8364;", "&euro;", "E"},
       {"\xE2\x80\xA0", "\x86", "&#8224;", "&dagger;", "+"}, {"\xE2\x80\xA1", "\x87", "&#8225;", "&Dagger;", "*"},
       {"\xE2\x80\xA2", "\x95", "&#8226;", "&bull;", "*"},   {"\xE2\x80\xB9", "\x8B", "&#8249;", "&lsaquo;", "<"},
-      {"\xE2\x80\xBA", "\x9B", "&#8250;", "&rsaquo;", ">"}, {"\xC5\x92", "\x8C", "&#338;", "&OElig;", "O"},
+      {"\xE2\x80\xBA", "\x9B", "&#8250;", "&rsaquo;", ">"},
+      // Letters that are two letters: one alone makes another word ("coeur" is no "cour").
+      {"\xC5\x92", "\x8C", "&#338;", "&OElig;", "OE"},  {"\xC5\x93", "\x9C", "&#339;", "&oelig;", "oe"},
+      {"\xC4\xB2", nullptr, "&#306;", nullptr, "IJ"},     {"\xC4\xB3", nullptr, "&#307;", nullptr, "ij"},
       {"\xC5\xA0", "\x8A", "&#352;", "&Scaron;", "S"},      {"\xC5\xB8", "\x9F", "&#376;", "&Yuml;", "Y"},
       {"\xC6\x92", "\x83", "&#402;", "&fnof;", "f"},        {"\xC3\xA9", "\xE9", "&#233;", "&eacute;", "\xE9"},
       {"\xC3\xBF", "\xFF", "&#255;", "&yuml;", "\xFF"},     {"\xC2\xA9", "\xA9", "&#169;", "&copy;", "\xA9"},
@@ -718,7 +849,7 @@ TEST_F(BookCacheTest, CharactersReadAlikeInTextBooksAndHtmlHoweverWritten) {
       {"\xC4\x83\xCC\x81", nullptr, "&#259;&#769;", nullptr, "\xE1"}, {"\xE2\x84\xAB", nullptr, "&#8491;", nullptr, "\xC5"},
       // A mark goes onto a letter, never onto a stand-in that carries none.
       {"\xE2\x82\xAC\xCC\x81", "\x80\xCC\x81", "&#8364;&#769;", nullptr, "E"},
-      {"\xC5\x92\xCC\x81", "\x8C\xCC\x81", "&#338;&#769;", nullptr, "O"},
+      {"\xC5\x92\xCC\x81", "\x8C\xCC\x81", "&#338;&#769;", nullptr, "OE"},
       {"\xE2\x82\xAC\xE2\x80\x8D\xCC\x81", nullptr, "&#8364;&#8205;&#769;", nullptr, "E"},
       // Ligatures.
       {"\xEF\xAC\x80", nullptr, "&#64256;", nullptr, "ff"}, {"\xEF\xAC\x81", nullptr, "&#64257;", nullptr, "fi"},
@@ -818,9 +949,9 @@ TEST_F(BookCacheTest, PrecomposedAndDecomposedLatinLettersReadAlike) {
   load_control_force_reconvert = 0;
 }
 
-// A cache whose record names an older conversion (none, 2 or 3) was made before book text was
-// read as it is now (a PDF's letters through the library's Latin-1 map until 3): every book is
-// converted again once.
+// A cache whose record names an older conversion (none, 2 to 5) was made before book text was
+// read as it is now (a PDF's letters through the library's Latin-1 map until 3, the ligature oe as
+// o and UTF-16 text books as their bytes until 5): every book is converted again once.
 TEST_F(BookCacheTest, ACacheOfAnOlderConversionIsRemadeWhereTextReadsOtherwise) {
   const std::string html = "<html><body><p>Don&rsquo;t.</p></body></html>\n";
   ASSERT_EQ(0, mkdir((dir_ + "/books").c_str(), 0755));
@@ -832,6 +963,8 @@ TEST_F(BookCacheTest, ACacheOfAnOlderConversionIsRemadeWhereTextReadsOtherwise) 
     const char* reads;  // what the text holds
   } cases[] = {
       {"books/Book.txt", "Don\xE2\x80\x99t \xEF\xAC\x81nd.\n", "Don't find.\n"},
+      {"books/Book.txt", "C\xC5\x93ur.\n", "Coeur.\n"},
+      {"books/Book.txt", std::string("\xFF\xFE" "C\0S\x01u\0r\0", 10), "Coeur"},  // UTF-16LE
       {"Book.html", html, "Don't.\n"},
       {"Book.opf",
        "<package>\n<manifest>\n<item id=\"a\" href=\"part.html\" media-type=\"application/xhtml+xml\"/>\n"
@@ -840,7 +973,7 @@ TEST_F(BookCacheTest, ACacheOfAnOlderConversionIsRemadeWhereTextReadsOtherwise) 
       {"Sample.pdf", "", "Ren\xE9"},
   };
   for (const auto& c : cases) {
-    for (const char* mark : {"", " 2", " 3", " 4"}) {
+    for (const char* mark : {"", " 2", " 3", " 4", " 5"}) {
       SCOPED_TRACE(std::string(c.file) + mark);
       UseBook(c.file, "Book");
       if (!c.bytes.empty()) WriteBytes(pdf_filename, c.bytes);
@@ -913,7 +1046,7 @@ TEST_F(BookCacheTest, APdfReadsLetterForLetterAsATextBookOfTheSameText) {
   // The lines of each tutorial that hold a letter beyond ASCII and no tab, and a line of the
   // punctuation that the library's own map gets wrong.
   std::vector<std::string> lines = {"\xE2\x80\x93 \xE2\x80\x98quoted\xE2\x80\x99 \xE2\x80\x9Cwords\xE2\x80\x9D "
-                                    "\xE2\x80\xA6 \xC5\x81\xC3\xB3" "d\xC5\xBA"};
+                                    "\xE2\x80\xA6 \xC5\x81\xC3\xB3" "d\xC5\xBA c\xC5\x93ur"};
   for (const char* tutorial : tutorials) {
     std::string text;
     if (!PdfFixtureReadFile(tutorial, &text)) GTEST_SKIP() << "no translated tutorial at " << tutorial;
@@ -966,7 +1099,7 @@ TEST_F(BookCacheTest, APdfReadsLetterForLetterAsATextBookOfTheSameText) {
   const std::vector<std::string> txt = words(Read(text_filename));
   ASSERT_GT(txt.size(), 300u);
   EXPECT_EQ(txt, pdf);
-  EXPECT_EQ("- 'quoted' \"words\" ... L\xF3" "dz\n", Read(text_filename).substr(0, 28));
+  EXPECT_EQ("- 'quoted' \"words\" ... L\xF3" "dz coeur\n", Read(text_filename).substr(0, 34));
 }
 
 // A PDF whose font maps its glyphs to control codes (1, 2 and 8: what dingbat and ligature fonts

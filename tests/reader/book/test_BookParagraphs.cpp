@@ -1084,6 +1084,14 @@ TEST_F(ParagraphsTest, ATextBooksLineEndsAreThePrintersOnlyWhereTheNextWordWould
   const std::string more =
       "When the last of the members had spoken, the chairman thanked them all for their patience and "
       "closed the meeting, and the clerks gathered up the papers and carried them back to the office.";
+  // A README whose list of contributors (short lines, one name each) outnumbers its wrapped text.
+  std::string names;
+  std::vector<std::string> names_apart = {prose, ""};
+  for (const char* first : {"Ann", "Brian", "Carla", "Derek", "Elena", "Frank", "Greta"})
+    for (const char* last : {"Abbott", "Baker", "Chen", "Dunn", "Evans", "Fisher", "Gray", "Hughes"}) {
+      names += std::string("    ") + first + " " + last + "\n";
+      names_apart.push_back(std::string("    ") + first + " " + last);
+    }
   struct Case {
     const char* name;
     std::string file;
@@ -1158,6 +1166,31 @@ TEST_F(ParagraphsTest, ATextBooksLineEndsAreThePrintersOnlyWhereTheNextWordWould
                                     "       -s  option  has  been supplied, the first argument is the name of a file.\n",
        {"       " + prose + " If no commands are given on the command line, and neither the -c nor the -s  option  "
                            "has  been supplied, the first argument is the name of a file."}},
+      {"a book of verse only: stanzas and an address",
+       "Stopping by Woods\n\nWhose woods these are I think I know,\nHis house is in the village though;\n"
+       "He will not see me stopping here\nTo watch his woods fill up with snow.\n\n"
+       "The woods are lovely dark and deep\nBut I have promises to keep\nAnd miles to go before I sleep\n\n"
+       "John Smith\n12 Elm Street\nSpringfield\nUnited Kingdom\n",
+       {"Stopping by Woods", "", "Whose woods these are I think I know,", "His house is in the village though;",
+        "He will not see me stopping here", "To watch his woods fill up with snow.", "",
+        "The woods are lovely dark and deep", "But I have promises to keep", "And miles to go before I sleep", "",
+        "John Smith", "12 Elm Street", "Springfield", "United Kingdom"}},
+      {"a stanza whose lines would not have taken the next word",
+       "My heart aches, and a drowsy numbness pains\nMy sense, as though of hemlock I had drunk,\n"
+       "Or emptied some dull opiate to the drains\nOne minute past, and Lethe-wards had sunk:\n",
+       {"My heart aches, and a drowsy numbness pains", "My sense, as though of hemlock I had drunk,",
+        "Or emptied some dull opiate to the drains", "One minute past, and Lethe-wards had sunk:"}},
+      {"a stanza in lower case",
+       "because i could not stop for death\nhe kindly stopped for me\nthe carriage held but just ourselves\n"
+       "and immortality\n",
+       {"because i could not stop for death", "he kindly stopped for me", "the carriage held but just ourselves",
+        "and immortality"}},
+      {"prose wrapped at 34 columns", Wrap(prose, 34) + "\n" + Wrap(more, 34), {prose, "", more}},
+      {"prose wrapped at 34 columns in capitals",
+       Wrap("THE LICENSE BINDS BOTH PARTIES TO ITS TERMS AND NOTHING IN IT SHALL BE READ AS A PROMISE THAT THE "
+            "WORK WILL SERVE ANY PURPOSE OR THAT IT WILL RUN WITHOUT FAULT ON ANY MACHINE AT ALL.", 34),
+       {"THE LICENSE BINDS BOTH PARTIES TO ITS TERMS AND NOTHING IN IT SHALL BE READ AS A PROMISE THAT THE "
+        "WORK WILL SERVE ANY PURPOSE OR THAT IT WILL RUN WITHOUT FAULT ON ANY MACHINE AT ALL."}},
       {"a word in capitals cut by a line end's hyphen",
        Wrap("THE LICENSE BINDS BOTH PARTIES TO ITS TERMS. " + prose, 72) +
            "\nIN NO EVENT UNLESS REQUIRED BY APPLICABLE LAW WILL ANY OF THE PAR-\n"
@@ -1165,6 +1198,7 @@ TEST_F(ParagraphsTest, ATextBooksLineEndsAreThePrintersOnlyWhereTheNextWordWould
        {"THE LICENSE BINDS BOTH PARTIES TO ITS TERMS. " + prose, "",
         "IN NO EVENT UNLESS REQUIRED BY APPLICABLE LAW WILL ANY OF THE PARTIES BE LIABLE TO YOU FOR DAMAGES "
         "ARISING OUT OF THE USE OF THE WORK."}},
+      {"wrapped text beside a long list of names", Wrap(prose, 72) + "\n" + names, names_apart},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
