@@ -809,6 +809,10 @@ int pl_facts_edge[2];
 // The body's left edge, in quarter points, on even and on odd pages: where most proportional lines
 // open.
 int pl_facts_left[2];
+// The left edge of the widest text the pages hold, in quarter points: where one line in twenty
+// opens or further out (the left column's edge on pages set in columns, where most lines may open
+// at another column's).
+int pl_facts_outer_left;
 // The body's distance from baseline to baseline, in quarter points; 0 when too few lines tell it.
 int pl_facts_spacing;
 // A book whose lines are in a fixed-pitch font this often (per cent of the known ones) is read by
@@ -836,15 +840,20 @@ int pl_para_right;
 // the band instead: records first to last (0-based), and the band's lower end in quarter points.
 // Found when the facts are measured (BlockRun, below); in record order. A page of plain text
 // without a band (short lines of lists among it) has an edge of 0: the body's edge holds, and the
-// characters tell where a sentence runs on, as they do in every such block.
+// characters tell where a sentence runs on, as they do in every such block. A column of a page set
+// in columns is such a block too, its edge the reach of its widest lines; it was set by the points,
+// so its characters tell nothing more.
 struct BlockEdge {
   uint64_t first, last;
   uint16_t edge;
+  bool plain;     // plain text wrapped by its characters (not a column)
+  uint16_t left;  // a column's left edge, where its paragraphs' next lines open (0 for none)
 };
 std::vector<BlockEdge> pl_block_edges;
 size_t pl_block_at;          // the first block that may still hold the record being read
 int pl_line_block_edge;      // the edge of the line being read, 0 where the body's edge holds
 int pl_prev_block_edge;      // and of the open paragraph's last line
+int pl_line_block_left;      // the left edge of the column the line being read stands in, 0 for none
 bool pl_line_in_block;       // the line being read stands in such a block (or on a page of plain
 bool pl_prev_in_block;       // text without a band), and the open paragraph's last line
 // The lines a run holds more than, and a page at least, to be measured as a block; how far apart
@@ -858,6 +867,8 @@ const int kBlockInside = 2;
 // How many records may part a short run from the block above it (empty lines, runs of one line, a
 // page's foot and head).
 const uint64_t kBlockBetween = 200;
+// The widest a column may stand, in per cent of the body's measure.
+const int kColumnWidth = 60;
 
 // Gathers, as the facts are measured, the blocks of text that keep to a band of right ends of their
 // own well inside the body's edge (a plain-text file quoted in a proportional font, a ragged
@@ -875,17 +886,19 @@ class BlockRun {
  public:
   void Add(uint64_t record, const BookLineFacts& f, bool prose) {
     const int size = f.font_size * 2;  // quarter points
-    // A page ends where the parity turns or the lines start again from the top.
+    // A page ends where the parity turns or the lines start again from the top: there, on a page of
+    // one parity, the next column begins.
     const bool known = (f.flags & BOOK_FACTS_KNOWN) != 0;
     if (known && page_lines_ > 0 &&
         (((f.flags ^ page_last_.flags) & BOOK_FACTS_ODD_PAGE) || f.baseline < page_last_.baseline))
-      EndPage();
+      EndPage(((f.flags ^ page_last_.flags) & BOOK_FACTS_ODD_PAGE) == 0);
     if (known) {
       if (page_lines_++ == 0) page_first_ = record;
       page_last_ = f;
       page_last_record_ = record;
       if (prose) {
         page_rights_.push_back(f.right);
+        page_lines_kept_.push_back({record, f.left, f.right});
         page_left_ = page_rights_.size() == 1 ? f.left : std::min(page_left_, f.left);
         page_size_ = f.font_size;
       }
@@ -923,7 +936,9 @@ class BlockRun {
     }
     count_ = 0;
   }
-  void EndPage() {
+  // Ends the lines of a page, or of a column of it where the next column follows (`column_next`).
+  void EndPage(bool column_next = false) {
+    EndColumn(column_next);
     if (page_rights_.size() >= (size_t)kBlockPageLines) {
       std::sort(page_rights_.begin(), page_rights_.end());
       // The widest lines: nine in ten of them (a line of a table or an address may stand out).
@@ -944,6 +959,27 @@ class BlockRun {
     std::vector<Block> pages;
     for (const Block& b : pages_)
       if (Narrow(b)) pages.push_back(b);
+    // A column's lines are its own block, whatever else found them.
+    std::vector<Block> runs;
+    for (const Block& b : columns_)
+      if (Column(b)) runs.push_back(b);
+    columns_.swap(runs);
+    runs.clear();
+    size_t c = 0;
+    for (const Block& b : pages) {
+      while (c < columns_.size() && columns_[c].last < b.first) c++;
+      if (c < columns_.size() && columns_[c].first <= b.last) continue;
+      runs.push_back(b);
+    }
+    pages.swap(runs);
+    runs.clear();
+    c = 0;
+    for (const Block& r : runs_) {
+      while (c < columns_.size() && columns_[c].last < r.first) c++;
+      if (c < columns_.size() && columns_[c].first <= r.last) continue;
+      runs.push_back(r);
+    }
+    runs_.swap(runs);
     size_t at = 0;
     const Block* block = nullptr;  // the last run kept
     uint16_t band_low = 0, band_high = 0;
@@ -956,12 +992,16 @@ class BlockRun {
                            r.widest <= band_high + size * 4;
       if (!Narrow(r) || !(r.banded || follows)) continue;
       if (r.banded) band_low = r.low, band_high = r.widest;
-      pl_block_edges.push_back({r.first, r.last, band_low});
+      pl_block_edges.push_back({r.first, r.last, band_low, true, 0});
       block = &r;
     }
     for (; at < pages.size(); at++) Keep(pages[at]);
+    for (const Block& b : columns_) pl_block_edges.push_back({b.first, b.last, b.widest, false, b.left});
+    std::sort(pl_block_edges.begin(), pl_block_edges.end(),
+              [](const BlockEdge& a, const BlockEdge& b) { return a.first < b.first; });
     std::vector<Block>().swap(runs_);
     std::vector<Block>().swap(pages_);
+    std::vector<Block>().swap(columns_);
   }
 
  private:
@@ -972,7 +1012,59 @@ class BlockRun {
     bool odd;
     bool banded;  // holds to its band (a run may be short, and go with the block above it)
   };
-  static void Keep(const Block& page) { pl_block_edges.push_back({page.first, page.last, page.low}); }
+  static void Keep(const Block& page) { pl_block_edges.push_back({page.first, page.last, page.low, true, 0}); }
+  struct LineEnds {
+    uint64_t record;
+    uint16_t left, right;
+  };
+  // A page's lines up to where the next column begins, and those of the column before it on the
+  // page: the column before is the run of its last lines that stand left of this column's own left
+  // edge (the lines above that cross the gutter, a title or an abstract, are no part of it), and
+  // the page's last column the run of its first lines that stand right of the column before.
+  void EndColumn(bool column_next) {
+    if (!before_.empty() && !page_lines_kept_.empty()) {
+      std::vector<uint16_t> lefts;
+      for (const LineEnds& l : page_lines_kept_) lefts.push_back(l.left);
+      std::sort(lefts.begin(), lefts.end());
+      const uint16_t gutter = lefts[lefts.size() / 2];
+      size_t from = before_.size();
+      while (from > 0 && before_[from - 1].right < gutter) from--;
+      const uint16_t before_right = KeepColumn(before_, from, before_.size(), before_size_, before_odd_);
+      if (!column_next && before_right > 0) {
+        size_t to = 0;
+        while (to < page_lines_kept_.size() && page_lines_kept_[to].left > before_right) to++;
+        KeepColumn(page_lines_kept_, 0, to, page_size_, (page_last_.flags & BOOK_FACTS_ODD_PAGE) != 0);
+      }
+    }
+    before_.clear();
+    if (column_next) {
+      before_.swap(page_lines_kept_);
+      before_size_ = page_size_;
+      before_odd_ = (page_last_.flags & BOOK_FACTS_ODD_PAGE) != 0;
+    }
+    page_lines_kept_.clear();
+  }
+  // Keeps lines from .. to as a column where they are enough to tell one: its widest lines' right end
+  // (nine in ten of them reach no further) is then its edge, and returned; else 0.
+  uint16_t KeepColumn(const std::vector<LineEnds>& lines, size_t from, size_t to, uint8_t size, bool odd) {
+    if (to < from + (size_t)kBlockPageLines) return 0;
+    std::vector<uint16_t> rights, lefts;
+    for (size_t k = from; k < to; k++) {
+      rights.push_back(lines[k].right);
+      lefts.push_back(lines[k].left);
+    }
+    std::sort(rights.begin(), rights.end());
+    std::sort(lefts.begin(), lefts.end());
+    // Its left edge is where most of its lines open (a page number below it may stand further out).
+    const uint16_t widest = rights[rights.size() * 9 / 10], left = lefts[lefts.size() / 2];
+    columns_.push_back({lines[from].record, lines[to - 1].record, widest, 0, left, size, odd, true});
+    return widest;
+  }
+  // Whether a block is a column: well narrower than the widest text of the pages.
+  static bool Column(const Block& b) {
+    const int measure = std::max(pl_facts_edge[0], pl_facts_edge[1]) - pl_facts_outer_left;
+    return measure > 0 && b.widest > b.left && (b.widest - b.left) * 100 <= measure * kColumnWidth;
+  }
   // How far a line and the next line's first word reach, in quarter points.
   static uint16_t Reach(const BookLineFacts& line, const BookLineFacts& next) {
     return (uint16_t)std::min(65535, line.right + line.font_size * 2 * kFactsBlank / 100 + next.first_word);
@@ -1021,7 +1113,10 @@ class BlockRun {
   uint8_t page_size_ = 0;
   BookLineFacts page_last_ = {};
   std::vector<uint16_t> page_rights_;
-  std::vector<Block> runs_, pages_;
+  std::vector<LineEnds> page_lines_kept_, before_;  // the page's (or column's) lines, the column before's
+  uint8_t before_size_ = 0;
+  bool before_odd_ = false;
+  std::vector<Block> runs_, pages_, columns_;
 };
 
 void FactsClose() {
@@ -1039,6 +1134,7 @@ bool FactsOpen(void* text, bool measure) {
   pl_prev_facts_known = false;
   pl_block_at = 0;
   pl_line_block_edge = 0;
+  pl_line_block_left = 0;
   pl_line_in_block = false;
   if (!measure && !pl_facts_on) return false;
   pl_facts_file = BookLineFactsOpen(text_filename, ComFileGetSize64(text), &pl_facts_lines);
@@ -1096,6 +1192,14 @@ bool FactsOpen(void* text, bool measure) {
       }
     }
   }
+  pl_facts_outer_left = 0;
+  for (uint64_t n = 0, seen = 0; n < 4096; n++) {
+    seen += lefts[0][n] + lefts[1][n];
+    if (seen * 20 >= lines[0] + lines[1]) {
+      pl_facts_outer_left = (int)n * 4;
+      break;
+    }
+  }
   pl_facts_spacing = 0;
   if (samples >= (uint64_t)kFactsMinSamples) {
     uint32_t most = 0;
@@ -1113,6 +1217,7 @@ bool FactsOpen(void* text, bool measure) {
 void FactsNextLine(const char* line) {
   pl_line_facts = nullptr;
   pl_line_block_edge = 0;
+  pl_line_block_left = 0;
   pl_line_in_block = false;
   if (!pl_facts_file) return;
   // A line longer than a read arrives in pieces, which the records do not count: the facts are of
@@ -1125,8 +1230,10 @@ void FactsNextLine(const char* line) {
   const uint64_t record = pl_facts_read++;
   for (const char* p = line; *p == '\f'; p++) pl_facts_page++;
   while (pl_block_at < pl_block_edges.size() && pl_block_edges[pl_block_at].last < record) pl_block_at++;
-  pl_line_in_block = pl_block_at < pl_block_edges.size() && pl_block_edges[pl_block_at].first <= record;
-  pl_line_block_edge = pl_line_in_block ? pl_block_edges[pl_block_at].edge : 0;
+  const bool in_block = pl_block_at < pl_block_edges.size() && pl_block_edges[pl_block_at].first <= record;
+  pl_line_in_block = in_block && pl_block_edges[pl_block_at].plain;
+  pl_line_block_edge = in_block ? pl_block_edges[pl_block_at].edge : 0;
+  pl_line_block_left = in_block ? pl_block_edges[pl_block_at].left : 0;
   if (pl_facts_on && (pl_facts.flags & BOOK_FACTS_KNOWN)) pl_line_facts = &pl_facts;
 }
 
@@ -1615,7 +1722,9 @@ char ParseLinesDoLineFromFile(unsigned char* line, char pass) {
     // body paragraph counts, its next line at the body's left edge (not a table's cell).
     if (facts && pl_prev_facts_known && pl_para_lines == 1 && indent < pl_prev_indent && !cur.tab_indent &&
         pl_prev_facts.left > facts->left &&
-        abs((int)facts->left - pl_facts_left[(facts->flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0]) <= facts->font_size * 2)
+        abs((int)facts->left - (pl_line_block_left ? pl_line_block_left
+                                                    : pl_facts_left[(facts->flags & BOOK_FACTS_ODD_PAGE) ? 1 : 0])) <=
+            facts->font_size * 2)
       after_first_line_indent = after_first_line_indent || pl_prev_facts.left - facts->left <=
                                                                pl_prev_facts.font_size * 2 * kFactsFirstLineIndent;
     // A PDF states where the first line's first word ends: a next line set in just past it hangs

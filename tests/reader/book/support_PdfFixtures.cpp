@@ -107,53 +107,73 @@ bool PdfFixtureWriteSampleBook(const std::string& path, int num_pages) {
   return PdfFixtureWrite(path, pages);
 }
 
+namespace {
+// Measures text as cairo sets it in DejaVu Serif.
+class SetFace {
+ public:
+  SetFace()
+      : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)), cr_(cairo_create(surface_)) {
+    cairo_select_font_face(cr_, "DejaVu Serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  }
+  ~SetFace() {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+  }
+  double Advance(const std::string& text, double size) {
+    cairo_set_font_size(cr_, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr_, Latin1ToUtf8(text).c_str(), &ext);
+    return ext.x_advance;
+  }
+
+ private:
+  cairo_surface_t* surface_;
+  cairo_t* cr_;
+};
+}  // namespace
+
+void PdfFixtureSetLines(PdfFixturePage* page, const std::vector<PdfFixtureSetLine>& lines, double x, double y,
+                        double width, double spacing) {
+  SetFace face;
+  for (const PdfFixtureSetLine& line : lines) {
+    y += line.gap;
+    std::vector<std::string> words;
+    for (size_t at = 0, end; at < line.latin1.size(); at = end + 1) {
+      end = line.latin1.find(' ', at);
+      if (end == std::string::npos) end = line.latin1.size();
+      if (end > at) words.push_back(line.latin1.substr(at, end - at));
+    }
+    if (!line.justified || words.size() < 2) {
+      page->push_back({x, y, line.size, line.latin1});
+    } else {
+      double used = 0;
+      for (const std::string& w : words) used += face.Advance(w, line.size);
+      const double blank = (width - used) / (double)(words.size() - 1);
+      double at = x;
+      for (const std::string& w : words) {
+        page->push_back({at, y, line.size, w});
+        at += face.Advance(w, line.size) + blank;
+      }
+    }
+    y += spacing;
+  }
+}
+
 bool PdfFixtureWriteSetPages(const std::string& path, const std::vector<std::vector<PdfFixtureSetLine>>& pages,
                              const std::vector<std::string>& heads) {
   const double kLeft = 90, kWidth = 300, kSpacing = 12;
-  cairo_surface_t* measure = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-  cairo_t* cr = cairo_create(measure);
-  cairo_select_font_face(cr, "DejaVu Serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  auto advance = [cr](const std::string& text, double size) {
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr, Latin1ToUtf8(text).c_str(), &ext);
-    return ext.x_advance;
-  };
+  SetFace face;
   std::vector<PdfFixturePage> out;
   for (size_t p = 0; p < pages.size(); p++) {
     PdfFixturePage page;
     if (p < heads.size()) {
       page.push_back({kLeft, 50, 9, heads[p]});
       const std::string number = std::to_string(p + 1);
-      page.push_back({kLeft + kWidth - advance(number, 9), 50, 9, number});
+      page.push_back({kLeft + kWidth - face.Advance(number, 9), 50, 9, number});
     }
-    double y = 100;
-    for (const PdfFixtureSetLine& line : pages[p]) {
-      y += line.gap;
-      std::vector<std::string> words;
-      for (size_t at = 0, end; at < line.latin1.size(); at = end + 1) {
-        end = line.latin1.find(' ', at);
-        if (end == std::string::npos) end = line.latin1.size();
-        if (end > at) words.push_back(line.latin1.substr(at, end - at));
-      }
-      if (!line.justified || words.size() < 2) {
-        page.push_back({kLeft, y, line.size, line.latin1});
-      } else {
-        double used = 0;
-        for (const std::string& w : words) used += advance(w, line.size);
-        const double blank = (kWidth - used) / (double)(words.size() - 1);
-        double x = kLeft;
-        for (const std::string& w : words) {
-          page.push_back({x, y, line.size, w});
-          x += advance(w, line.size) + blank;
-        }
-      }
-      y += kSpacing;
-    }
+    PdfFixtureSetLines(&page, pages[p], kLeft, 100, kWidth, kSpacing);
     out.push_back(page);
   }
-  cairo_destroy(cr);
-  cairo_surface_destroy(measure);
   return PdfFixtureWrite(path, out);
 }
 

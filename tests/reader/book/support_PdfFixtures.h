@@ -37,6 +37,11 @@ struct PdfFixtureSetLine {
   double size = 10;
 };
 
+// Sets lines as a printer does, the first at (x, y), one every `spacing` points (and each line's
+// gap more), a justified line's words spread to `width`.
+void PdfFixtureSetLines(PdfFixturePage* page, const std::vector<PdfFixtureSetLine>& lines, double x, double y,
+                        double width, double spacing);
+
 // Pages set as a printer sets them: lines 300 points wide from x = 90, 12 points apart from
 // y = 100, under a running head at y = 50 (heads[i] at the left and the page's number, from 1, at
 // the right; no head where heads is shorter). true when the file was written.

@@ -20,11 +20,22 @@ class PdfFlowTest : public BookLayoutTest {
     std::string text;  // the converted text, to show where a check fails
   };
   Flow Convert(const std::vector<std::vector<PdfFixtureSetLine>>& pages, const std::vector<std::string>& heads) {
-    Flow flow;
+    Name();
+    EXPECT_TRUE(PdfFixtureWriteSetPages(pdf_filename, pages, heads));
+    return ConvertWritten();
+  }
+  Flow Convert(const std::vector<PdfFixturePage>& pages) {
+    Name();
+    EXPECT_TRUE(PdfFixtureWrite(pdf_filename, pages));
+    return ConvertWritten();
+  }
+  void Name() {
     snprintf(book_name, sizeof(book_name), "flow");
     snprintf(pdf_filename, sizeof(pdf_filename), "%s/flow.pdf", dir_.c_str());
     snprintf(text_filename, sizeof(text_filename), "%s/flow.txt", dir_.c_str());
-    EXPECT_TRUE(PdfFixtureWriteSetPages(pdf_filename, pages, heads));
+  }
+  Flow ConvertWritten() {
+    Flow flow;
     load_control_force_reconvert = 1;
     EXPECT_EQ(1, CreateTextFileIfNeeded()) << Log();
     load_control_force_reconvert = 0;
@@ -153,6 +164,84 @@ TEST_F(PdfFlowTest, ARaggedBlockInsideAWiderJustifiedBodyIsMeasuredByItsOwnEdge)
   std::vector<std::string> words;
   for (const std::string* text : {&body, &first, &second}) words.push_back(*text);
   EXPECT_EQ(words, flow.paragraphs);
+}
+
+TEST_F(PdfFlowTest, EachColumnOfAPageSetInColumnsReadsAsItsOwnBlock) {
+  // Two justified columns under a title and an abstract set across both, as a paper is set: short paragraphs that
+  // open set in below a small gap, wrapped sentences (a line of capitals among them, full in points
+  // with few letters), a word cut by a hyphen at a line's end, a
+  // sentence that the left column's foot wraps into the right column's head, and a paragraph that
+  // ends in a short last line only.
+  const std::vector<std::vector<std::string>> left = {
+      {"The harbour lay quiet under a pale", "sky over the quay."},
+      {"Every spring the old keeper of the", "light had the same long and heated argu-", "ment with the harbour master."},
+      {"The boats came home on the evening", "tide, one by one."},
+      {"The keeper counted every one of them", "as it came in."},
+      {"His father had counted them before", "him, every night."},
+      {"The town slept while the old keeper", "kept his watch."},
+      {"The gulls called over the water all", "day long."},
+      {"Nobody in the town had ever seen the", "lamp go out."},
+      // A line of capitals holds far fewer letters than its neighbours, yet fills the column.
+      {"It was an argument that neither the", "WOMEN AND MEN OF MOWBRAY", "ever won, and the whole town came",
+       "down to the quay to hear it on"},
+  };
+  const std::vector<std::vector<std::string>> right = {
+      {"the first warm evening of May, when", "the boats were painted."},
+      {"The keeper wrote the names of all", "the boats in his old book, as his", "father had done before him."},
+      {"In the winter the harbour slept under", "the snow, and the keeper trimmed his", "lamps alone."},
+  };
+  PdfFixturePage page;
+  page.push_back({297.5, 70, 14, "The Harbour in Two Columns", true});
+  PdfFixtureSetLines(&page,
+                     {{"This paper tells of a small harbour in the north, of the keeper of its light and of the", true},
+                      {"boats that came home on the evening tide, as the old men of the town remember them, and", true},
+                      {"of the songs that their children sang on the quay on the first warm evening of the year."}},
+                     60, 100, 475, 12);
+  // A column's paragraphs, each set in by 25 points and 6 points below the one before, but where it
+  // follows a short last line only (first_only); the last line of the last one is full where it
+  // runs on into the next column.
+  auto column = [&page](double x, const std::vector<std::vector<std::string>>& paragraphs, bool set_in_first,
+                        size_t first_only, bool runs_on) {
+    double y = 150;
+    for (size_t p = 0; p < paragraphs.size(); p++) {
+      const bool apart = p != first_only && (p > 0 || set_in_first);
+      if (apart && p > 0) y += 6;
+      for (size_t l = 0; l < paragraphs[p].size(); l++, y += 12) {
+        const bool last = l + 1 == paragraphs[p].size() && !(runs_on && p + 1 == paragraphs.size());
+        const double in = l == 0 && apart ? 25 : 0;
+        PdfFixtureSetLines(&page, {{paragraphs[p][l], !last}}, x + in, y, 225 - in, 12);
+      }
+    }
+  };
+  column(60, left, true, left.size(), true);
+  column(310, right, false, 1, false);
+  const Flow flow = Convert({page});
+  SCOPED_TRACE(flow.text);
+  std::vector<std::string> paragraphs;
+  for (std::string p : flow.paragraphs) {
+    // Justified lines may keep a wider blank between two words.
+    for (size_t at; (at = p.find("  ")) != std::string::npos;) p.erase(at, 1);
+    paragraphs.push_back(p);
+  }
+  const std::vector<std::string> expected = {
+      "The Harbour in Two Columns",
+      "This paper tells of a small harbour in the north, of the keeper of its light and of the boats that came "
+      "home on the evening tide, as the old men of the town remember them, and of the songs that their children "
+      "sang on the quay on the first warm evening of the year.",
+      "The harbour lay quiet under a pale sky over the quay.",
+      "Every spring the old keeper of the light had the same long and heated argument with the harbour master.",
+      "The boats came home on the evening tide, one by one.",
+      "The keeper counted every one of them as it came in.",
+      "His father had counted them before him, every night.",
+      "The town slept while the old keeper kept his watch.",
+      "The gulls called over the water all day long.",
+      "Nobody in the town had ever seen the lamp go out.",
+      "It was an argument that neither the WOMEN AND MEN OF MOWBRAY ever won, and the whole town came down to the "
+      "quay to hear it on the first warm evening of May, when the boats were painted.",
+      "The keeper wrote the names of all the boats in his old book, as his father had done before him.",
+      "In the winter the harbour slept under the snow, and the keeper trimmed his lamps alone.",
+  };
+  EXPECT_EQ(expected, paragraphs);
 }
 
 }  // namespace
