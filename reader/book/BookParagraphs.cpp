@@ -1840,6 +1840,24 @@ const int kFittedByAuthor = 33;
 // names and "I".
 const int kCapitalsByAuthor = 67;
 
+// 1 when the run-on ends of the lines from two thirds of width up to (not including) end are a
+// printer's at width: at least min_count of them, few of which could have taken the next line's
+// first word, and few before a capitalised word.
+bool PrinterCutAt(const RunOnEnds& ends, int width, int end, uint64_t min_count) {
+  uint64_t count = 0, fitted = 0, capitals = 0;
+  for (int w = width * 2 / 3; w < end && w < RunOnEnds::kWidths; w++) {
+    for (int word = 0; word < RunOnEnds::kWords; word++) {
+      count += ends.by_word[w][word];
+      if (w + 1 + word <= width) fitted += ends.by_word[w][word];
+    }
+    capitals += ends.capitals[w];
+  }
+  return count >= min_count && count > 0 && fitted * 100 < count * kFittedByAuthor &&
+         capitals * 100 < count * kCapitalsByAuthor;
+}
+// The run-on ends a wide book's printer's width needs: one line end could be a verse's longest.
+const uint64_t kWidePrintEvidence = 2;
+
 // The width of a text book's printer, in a book whose wrapped width is narrow, by the evidence of
 // its run-on line ends; 0 when its lines show none (a book without any run-on line shows none),
 // -1 when they cannot tell. lengths counts its body lines (text_lines in all) by width. The
@@ -1858,17 +1876,22 @@ int NarrowPrintersWidth(const uint32_t* lengths, uint64_t text_lines, const RunO
   }
   // Lines too wide for a narrow book: they tell nothing of its printer, whose width stands.
   if (width >= RunOnEnds::kWidths) return -1;
-  uint64_t count = 0, fitted = 0, capitals = 0;
-  for (int w = width * 2 / 3; w < RunOnEnds::kWidths; w++) {
-    for (int word = 0; word < RunOnEnds::kWords; word++) {
-      count += ends.by_word[w][word];
-      if (w + 1 + word <= width) fitted += ends.by_word[w][word];
-    }
-    capitals += ends.capitals[w];
+  return PrinterCutAt(ends, width, RunOnEnds::kWidths, 1) ? width : 0;
+}
+
+// The width of a wide text book's printer where its body lines are mostly the author's (a poetry
+// anthology with a prose introduction, a songbook with notes): the widest width, kNarrowPrint or
+// more, at which some run-on lines stop and at which the run-on ends of the lines filling two
+// thirds of it or more are a printer's; 0 when there is none, or when the lines at the body's
+// width (body) show a printer already. Verse and lists, however many, do not narrow it.
+int WidePrintersWidth(const RunOnEnds& ends, int body) {
+  if (body >= RunOnEnds::kWidths - 1 || PrinterCutAt(ends, body, body + 1, 1)) return 0;
+  for (int width = RunOnEnds::kWidths - 2; width >= kNarrowPrint && width > body; width--) {
+    uint32_t at = 0;
+    for (int word = 0; word < RunOnEnds::kWords; word++) at += ends.by_word[width][word];
+    if (at && PrinterCutAt(ends, width, width + 1, kWidePrintEvidence)) return width;
   }
-  const bool printer =
-      count > 0 && fitted * 100 < count * kFittedByAuthor && capitals * 100 < count * kCapitalsByAuthor;
-  return printer ? width : 0;
+  return 0;
 }
 
 // The width that decides whether a line is full, in a book laid out in printed lines, is that of
@@ -2029,10 +2052,16 @@ char GetMaxLineWidthInTextFile() {
   // short list items): the facts tell where the printer cut.
   pl_printed_lines = pl_facts_on ||
                      (body_line_width <= kWidestPrintedLine && full_lines > 0 && running_on * 4 >= full_lines);
+  // A text book whose body lines are mostly the author's (verse, an address, a list) beside prose
+  // that a printer wrapped wider takes that printer's width: its verse lines are not full there.
   // A narrow text book is printed only where its lines show a printer, whose width may be wider
   // than most of its lines; one whose width no printer made (poems, an address, a list) keeps
   // every line as its author wrote it.
-  if (text_book && !pl_facts_on && wrap_width < kNarrowPrint) {
+  const int wide_printer = text_book && !pl_facts_on ? WidePrintersWidth(run_ons, body_line_width) : 0;
+  if (wide_printer) {
+    wrap_width = std::max(wrap_width, wide_printer);
+    body_line_width = wide_printer;
+  } else if (text_book && !pl_facts_on && wrap_width < kNarrowPrint) {
     const int printer = NarrowPrintersWidth(lengths, text_lines, run_ons);
     if (printer > wrap_width) {
       wrap_width = printer;

@@ -1175,6 +1175,16 @@ TEST_F(ParagraphsTest, ATextBooksLineEndsAreThePrintersOnlyWhereTheNextWordWould
         "He will not see me stopping here", "To watch his woods fill up with snow.", "",
         "The woods are lovely dark and deep", "But I have promises to keep", "And miles to go before I sleep", "",
         "John Smith", "12 Elm Street", "Springfield", "United Kingdom"}},
+      {"a book mostly of verse with a paragraph of prose wrapped wide",
+       "Stopping by Woods\n\nWhose woods these are I think I know,\nHis house is in the village though;\n"
+       "He will not see me stopping here\nTo watch his woods fill up with snow.\n\n"
+       "The woods are lovely dark and deep\nBut I have promises to keep\nAnd miles to go before I sleep\n\n"
+       "John Smith\n12 Elm Street\nSpringfield\nUnited Kingdom\n\n" +
+           Wrap(prose, 86),
+       {"Stopping by Woods", "", "Whose woods these are I think I know,", "His house is in the village though;",
+        "He will not see me stopping here", "To watch his woods fill up with snow.", "",
+        "The woods are lovely dark and deep", "But I have promises to keep", "And miles to go before I sleep", "",
+        "John Smith", "12 Elm Street", "Springfield", "United Kingdom", "", prose}},
       {"a stanza whose lines would not have taken the next word",
        "My heart aches, and a drowsy numbness pains\nMy sense, as though of hemlock I had drunk,\n"
        "Or emptied some dull opiate to the drains\nOne minute past, and Lethe-wards had sunk:\n",
