@@ -404,6 +404,15 @@ void ConfigForgetFontFile() {
 
 void ConfigTellSlotNotSaved(int slot, int err) { ConfigSetNotice(CONFIG_NOTICE_SLOT, slot, ConfigReason(err)); }
 
+void ConfigForgetRunFailures() {
+  cfg_newer_than_file = false;
+  cfg_file_unread = false;
+  cfg_failure_told = false;
+  cfg_save_notice[0] = 0;
+  cfg_notice_kind = CONFIG_NOTICE_SAVE;
+  cfg_notice_slot = -1;
+}
+
 const char* ConfigTakeSaveNotice(int* kind, int* slot) {
   if (!cfg_save_notice[0]) return nullptr;
   if (kind) *kind = cfg_notice_kind;

@@ -131,6 +131,9 @@ void ConfigTellSlotNotSaved(int slot, int err);
 // unreadable settings file, or the last failed slot save; null when there is none to tell. kind
 // gets what failed (CONFIG_NOTICE_...), slot the slot of a slot save.
 const char* ConfigTakeSaveNotice(int* kind = nullptr, int* slot = nullptr);
+// Test seam: forgets what this run knows of failed saves and unreadable settings files (the told
+// failure, its waiting notice, a record newer than the file), as a new run starts.
+void ConfigForgetRunFailures();
 void ConfigSetDefaults();                 // defaults, preset slots, slot 1
 void ConfigUpdateProgramVars(char with_book);
 // Brings every count, enumeration, float and text of a record read from a file into range, so that

@@ -149,6 +149,7 @@ class ConfigTest : public ::testing::Test {
     book_name[0] = 0;
     book_read_perc = 0;
     config_open_book_shown = 0;
+    ConfigForgetRunFailures();  // every case is a run of its own, whichever ran before it
     memset(&config, 0, sizeof(config));
     memset(&temp_config, 0, sizeof(temp_config));
     cfg_ = g_data_dir + "/Settings/Lectrel.cfg";

@@ -472,7 +472,9 @@ TEST_F(BookPdfTest, PagesInColumnsAreReadColumnAfterColumn) {
           // A column's lines all open at its edge, whatever stood beside them.
           size_t& at = indent[tag[0] - 'A'];
           if (tag[0] != 'T' && at == std::string::npos) at = line.find(tag);
-          if (tag[0] != 'T') EXPECT_EQ(at, line.find(tag)) << "indent: " << line;
+          if (tag[0] != 'T') {
+            EXPECT_EQ(at, line.find(tag)) << "indent: " << line;
+          }
         }
       }
       EXPECT_EQ(c.order, letters);
